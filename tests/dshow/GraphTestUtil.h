@@ -1,0 +1,50 @@
+#pragma once
+// Small views into a CDxCtrl's graph for the tests.
+#include <cstdint>
+#include <string>
+
+#include "CDxCtrl.h"
+
+namespace dshowtest {
+
+inline std::int64_t Position(CDxCtrl &engine) {
+    std::int64_t units = -1;
+    if (!engine.Graph() || engine.Graph()->GetCurrentPosition(&units) != CDXGraph::kOk) return -1;
+    return units;
+}
+
+inline double Rate(CDxCtrl &engine) {
+    double rate = 0.0;
+    if (!engine.Graph() || engine.Graph()->GetRate(&rate) != CDXGraph::kOk) return 0.0;
+    return rate;
+}
+
+inline GstState State(CDxCtrl &engine) {
+    GstState cur = GST_STATE_VOID_PENDING;
+    if (engine.Graph() && engine.Graph()->MediaControl())
+        gst_element_get_state(engine.Graph()->MediaControl(), &cur, nullptr, 2 * GST_SECOND);
+    return cur;
+}
+
+// The media type that last reached the named sink of the playbin ("video-sink" or
+// "audio-sink"), e.g. "video/x-raw"; empty when nothing arrived.
+inline std::string LastSampleType(CDxCtrl &engine, const char *sinkProperty) {
+    std::string type;
+    if (!engine.Graph() || !engine.Graph()->GraphBuilder()) return type;
+    GstElement *sink = nullptr;
+    g_object_get(engine.Graph()->GraphBuilder(), sinkProperty, &sink, nullptr);
+    if (!sink) return type;
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(sink), "last-sample")) {
+        GstSample *sample = nullptr;
+        g_object_get(sink, "last-sample", &sample, nullptr);
+        if (sample) {
+            if (GstCaps *caps = gst_sample_get_caps(sample); caps && gst_caps_get_size(caps) > 0)
+                type = gst_structure_get_name(gst_caps_get_structure(caps, 0));
+            gst_sample_unref(sample);
+        }
+    }
+    gst_object_unref(sink);
+    return type;
+}
+
+}  // namespace dshowtest
