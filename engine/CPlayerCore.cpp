@@ -1,0 +1,199 @@
+#include "CPlayerCore.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "CTarnCtrl.h"
+#if KORVEX_HAVE_DSHOW
+#include "dshow/CDxCtrl.h"
+#endif
+
+CPlayerCore::CPlayerCore(CPlayerOwner *owner)
+    : m_pProxy(std::make_unique<CPlayCtrlProxy>()), m_pOwner(owner) {}
+
+// The proxy goes first: closing the engine may still deliver callbacks into this object.
+CPlayerCore::~CPlayerCore() {
+    Close();
+    m_pDxProbe.reset();
+}
+
+bool CPlayerCore::ProbeCommonFormat(const std::wstring &path) {
+    if (path.empty()) return false;
+#if KORVEX_HAVE_DSHOW
+    if (!m_pDxProbe) m_pDxProbe = std::make_unique<CDxCtrl>();
+    return static_cast<CDxCtrl *>(m_pDxProbe.get())->ProbeRender(path);
+#else
+    return false;
+#endif
+}
+
+bool CPlayerCore::Open(const std::wstring &path) {
+    if (!m_pProxy) {
+        m_pProxy.reset(new (std::nothrow) CPlayCtrlProxy);
+        if (!m_pProxy) return false;
+    }
+    if (CTarnCtrl::ProbeFile(path)) {
+        m_nEngineType = ENGINE_NATIVE;
+    } else if (ProbeCommonFormat(path)) {
+        m_nEngineType = ENGINE_COMMON_FORMAT;
+    } else {
+        m_nEngineType = ENGINE_NONE;
+        return false;
+    }
+    if (m_nEngineType == ENGINE_NATIVE) {
+        m_pProxy->SetEngine(std::make_unique<CTarnCtrl>());
+    } else {
+#if KORVEX_HAVE_DSHOW
+        m_pProxy->SetEngine(std::make_unique<CDxCtrl>());
+#endif
+    }
+    m_pProxy->GetPort();
+    return true;
+}
+
+void CPlayerCore::ApplySpeedSteps(bool stopAtFirstFailure) {
+    const std::int32_t steps = m_nSpeedLevel < 0 ? -m_nSpeedLevel : m_nSpeedLevel;
+    for (std::int32_t i = 0; i < steps; ++i) {
+        const bool ok = m_nSpeedLevel > 0 ? m_pProxy->Fast() : m_pProxy->Slow();
+        if (ok) m_nPlayState = PLAY_STATE_PLAYING;
+        else if (stopAtFirstFailure) break;
+    }
+}
+
+bool CPlayerCore::StartPlayback(const std::wstring &path) {
+    if (!m_pProxy) return false;
+    m_pProxy->OpenFile(path);
+    m_nFileTime = m_pProxy->GetFileTime();
+    m_nTotalFrames = m_pProxy->GetFileTotalFrames();
+    m_pProxy->Play(m_hVideoWnd);
+    if (m_bReverse) {
+        m_pProxy->GotoEnd(m_nTotalFrames);
+        if (m_pProxy->ReversePlay()) m_nPlayState = PLAY_STATE_PLAYING;
+    }
+    m_pProxy->PlaySound(m_bSoundOn, m_nVolume);
+    m_pProxy->SetPlayOptimization(m_nPlayOptimization);
+    m_pProxy->SetTimerType(m_nTimerType);
+    m_pProxy->SetDeflash(m_bDeflash);
+    m_pProxy->SetDisplayType(m_nDisplayType);
+    m_pProxy->SetPicQuality(m_bPicQuality);
+    m_pProxy->ThrowBFrameNum(m_nThrowBFrames);
+    ApplySpeedSteps(true);
+    m_pProxy->GetPictureSize(&m_nPicWidth, &m_nPicHeight);
+    m_nPlayState = PLAY_STATE_PLAYING;
+    return true;
+}
+
+bool CPlayerCore::Resume() {
+    if (!m_pProxy || m_nPlayState == PLAY_STATE_CLOSED) return false;
+    switch (m_nPlayState) {
+    case PLAY_STATE_PAUSED:
+        if (!m_bReverse) {
+            m_pProxy->Play(m_hVideoWnd);
+            m_nPlayState = PLAY_STATE_PLAYING;
+            return true;
+        }
+        if (!m_pProxy->ReversePlay()) return false;
+        m_nPlayState = PLAY_STATE_PLAYING;
+        return true;
+    case PLAY_STATE_STOPPED:
+        m_pProxy->Play(m_hVideoWnd);
+        if (m_bReverse && m_pProxy->GotoEnd(m_nTotalFrames)) m_pProxy->ReversePlay();
+        m_pProxy->PlaySound(m_bSoundOn, m_nVolume);
+        ApplySpeedSteps(false);
+        break;
+    case PLAY_STATE_PLAYING:
+        if (m_bReverse) m_pProxy->ReversePlay();
+        else m_pProxy->Play(m_hVideoWnd);
+        break;
+    default:
+        break;
+    }
+    m_nPlayState = PLAY_STATE_PLAYING;
+    return true;
+}
+
+bool CPlayerCore::PauseCore() {
+    if (!m_pProxy || m_nPlayState != PLAY_STATE_PLAYING) return false;
+    m_pProxy->Pause(true);
+    m_nPlayState = PLAY_STATE_PAUSED;
+    return true;
+}
+
+bool CPlayerCore::ReverseStart() {
+    if (!m_pProxy || !m_pProxy->ReversePlay()) return false;
+    m_nPlayState = PLAY_STATE_PLAYING;
+    return true;
+}
+
+bool CPlayerCore::GotoLastFrame() { return m_pProxy && m_pProxy->GotoEnd(m_nTotalFrames); }
+
+bool CPlayerCore::Faster() {
+    if (!m_pProxy || !m_pProxy->Fast()) return false;
+    m_nPlayState = PLAY_STATE_PLAYING;
+    return true;
+}
+
+bool CPlayerCore::Slower() {
+    if (!m_pProxy || !m_pProxy->Slow()) return false;
+    m_nPlayState = PLAY_STATE_PLAYING;
+    return true;
+}
+
+void CPlayerCore::Refresh() {
+    if (m_pProxy && m_nPlayState != PLAY_STATE_CLOSED && m_nPlayState != PLAY_STATE_STOPPED)
+        m_pProxy->RefreshPlay();
+}
+
+void CPlayerCore::Close() {
+    if (m_pProxy) {
+        if (m_nPlayState != PLAY_STATE_STOPPED && m_nPlayState != PLAY_STATE_CLOSED) {
+            m_pProxy->Stop();
+            m_nPlayState = PLAY_STATE_STOPPED;
+        }
+        m_pProxy->CloseFile();
+        m_pProxy.reset();
+        m_nPlayState = PLAY_STATE_CLOSED;
+    }
+    ClearIndexReady();
+}
+
+void CPlayerCore::ShowMainRegion(SOURCE_RECT rect) {
+    if (!m_pProxy) return;
+    m_pProxy->SetDisplayRegion(0, rect, m_hVideoWnd, 1);
+    m_pProxy->RefreshPlayEx(0);
+}
+
+void CPlayerCore::ShowZoomRegion(HWND window, SOURCE_RECT rect) {
+    if (!m_pProxy) return;
+    m_pProxy->SetDisplayRegion(1, rect, window, 1);
+    m_pProxy->RefreshPlayEx(1);
+}
+
+void CPlayerCore::StoreWatermark(const std::uint8_t *data, std::uint32_t size) {
+    if (!data) return;
+    // Two 32-bit fields and 9 bytes: 17 bytes straight into the front of the record. A
+    // shorter report fills what it has; the library's record is never read past its end.
+    const std::size_t n = std::min<std::size_t>(size, 17);
+    std::lock_guard<std::mutex> lock(m_watermarkMutex);
+    std::memset(m_watermark.data(), 0, 17);
+    std::memcpy(m_watermark.data(), data, n);
+}
+
+CPlayerCore::WatermarkRecord CPlayerCore::Watermark() const {
+    std::lock_guard<std::mutex> lock(m_watermarkMutex);
+    return m_watermark;
+}
+
+void CPlayerCore::ClearWatermark() {
+    std::lock_guard<std::mutex> lock(m_watermarkMutex);
+    m_watermark.fill(0);
+}
+
+std::uint8_t *CPlayerCore::CaptureBuffer(std::uint32_t size) {
+    if (size > m_nCaptureBufSize || !m_pCaptureBuf) {
+        m_pCaptureBuf.reset(new (std::nothrow) std::uint8_t[size]);
+        m_nCaptureBufSize = m_pCaptureBuf ? size : 0;
+    }
+    return m_pCaptureBuf.get();
+}
