@@ -1,0 +1,237 @@
+// korvex-cli: recording information, key frames and snapshots for scripts and evidence export.
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "MediaFile.h"
+#include "StreamPlay.h"
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitUsage = 1;
+constexpr int kExitFile = 2;
+
+int usage(const char *msg = nullptr) {
+    if (msg) std::fprintf(stderr, "korvex-cli: %s\n", msg);
+    std::fprintf(stderr,
+                 "usage: korvex-cli info FILE\n"
+                 "       korvex-cli keyframes FILE\n"
+                 "       korvex-cli snapshot FILE (--frame N | --time MS) --format bmp|jpeg -o OUT\n");
+    return kExitUsage;
+}
+
+const char *errorText(std::uint32_t e) {
+    switch (e) {
+    case SPLAY_OPEN_FILE_ERROR: return "cannot open the file";
+    case SPLAY_FILE_FORMAT_ERROR: return "not a recording (or damaged beyond use)";
+    case SPLAY_KEY_ERROR: return "encrypted, and the key is missing or wrong";
+    case SPLAY_SEEK_ERROR: return "no such frame or time in the recording";
+    case SPLAY_DEC_VIDEO_ERROR: return "the picture cannot be decoded";
+    case SPLAY_NO_PICTURE: return "no picture decoded";
+    default: return "failed";
+    }
+}
+
+struct IndexWait {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+};
+
+void onIndexReady(int32_t, void *user) {
+    auto *w = static_cast<IndexWait *>(user);
+    std::lock_guard<std::mutex> lock(w->m);
+    w->done = true;
+    w->cv.notify_all();
+}
+
+// An open recording on its own port; waits for the full index when asked.
+class Session {
+public:
+    ~Session() {
+        if (port_ >= 0) {
+            SPlay_CloseFile(port_);
+            SPlay_FreePort(port_);
+        }
+    }
+    int open(const char *path, bool wholeIndex) {
+        if (!SPlay_GetPort(&port_)) {
+            std::fprintf(stderr, "korvex-cli: no free port\n");
+            return kExitFile;
+        }
+        SPlay_SetFileRefCallBack(port_, onIndexReady, &wait_);
+        if (const char *key = std::getenv("KORVEX_STREAM_KEY")) SPlay_SetSecretKey(port_, 1, key, 128);
+        if (!SPlay_OpenFile(port_, path)) {
+            std::fprintf(stderr, "korvex-cli: %s: %s\n", path, errorText(SPlay_GetLastError(port_)));
+            return kExitFile;
+        }
+        if (wholeIndex) {
+            std::unique_lock<std::mutex> lock(wait_.m);
+            wait_.cv.wait(lock, [&] { return wait_.done; });
+        }
+        return kExitOk;
+    }
+    int32_t port() const { return port_; }
+
+private:
+    int32_t port_ = -1;
+    IndexWait wait_;
+};
+
+std::string timeText(int32_t port) {
+    SPLAY_TIME t{};
+    if (!SPlay_GetSystemTime(port, &t)) return "none";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second, t.millisecond);
+    return buf;
+}
+
+int cmdInfo(const char *path) {
+    splay::MediaInfo mi;
+    if (std::uint32_t e = splay::probeMediaFile(path, mi)) {
+        std::fprintf(stderr, "korvex-cli: %s: %s\n", path, errorText(e));
+        return kExitFile;
+    }
+    Session s;
+    if (int r = s.open(path, true)) return r;
+    const int32_t port = s.port();
+    const uint32_t frames = SPlay_GetFileTotalFrames(port);
+    int32_t w = 0, h = 0;
+    SPlay_GetPictureSize(port, &w, &h);
+    std::string first = timeText(port);
+    std::uint32_t keys = 0;
+    SPLAY_FRAME_POS pos{};
+    if (SPlay_GetKeyFramePos(port, 0, SPLAY_BY_FRAMENUM, &pos)) {
+        ++keys;
+        while (SPlay_GetNextKeyFramePos(port, pos.nFrameNum, SPLAY_BY_FRAMENUM, &pos)) ++keys;
+    }
+    std::string last = "none";
+    if (frames > 0 && SPlay_SetCurrentFrameNum(port, frames - 1)) last = timeText(port);
+    std::string header = "none";
+    if (mi.hasHeader) header.assign(mi.header.magic.data(), 4);
+    const double fps = mi.fps > 0 ? mi.fps : (frames && SPlay_GetFileTime(port) ? double(frames) / SPlay_GetFileTime(port) : 0);
+    std::printf("file: %s\n", path);
+    std::printf("header: %s\n", header.c_str());
+    std::printf("container: %s\n", mi.programStream ? "ps" : "es");
+    std::printf("codec: %s\n", mi.codec == splay::Codec::H265 ? "h265" : "h264");
+    std::printf("encrypted: %s\n", mi.encrypted ? "yes" : "no");
+    std::printf("width: %d\n", w);
+    std::printf("height: %d\n", h);
+    std::printf("fps: %g\n", fps);
+    std::printf("frames: %u\n", frames);
+    std::printf("seconds: %u\n", SPlay_GetFileTime(port));
+    std::printf("keyframes: %u\n", keys);
+    std::printf("first_time: %s\n", first.c_str());
+    std::printf("last_time: %s\n", last.c_str());
+    return kExitOk;
+}
+
+int cmdKeyframes(const char *path) {
+    Session s;
+    if (int r = s.open(path, true)) return r;
+    SPLAY_FRAME_POS pos{};
+    if (!SPlay_GetKeyFramePos(s.port(), 0, SPLAY_BY_FRAMENUM, &pos)) return kExitOk;
+    for (;;) {
+        const unsigned long long offset =
+            (static_cast<unsigned long long>(pos.nFilePosHigh) << 32) | static_cast<uint32_t>(pos.nFilePos);
+        std::printf("%u %u %llu\n", pos.nFrameNum, pos.nFrameTime, offset);
+        if (!SPlay_GetNextKeyFramePos(s.port(), pos.nFrameNum, SPLAY_BY_FRAMENUM, &pos)) break;
+    }
+    return kExitOk;
+}
+
+bool parseNumber(const char *s, uint32_t &out) {
+    if (!s || !*s) return false;
+    char *end = nullptr;
+    unsigned long long v = std::strtoull(s, &end, 10);
+    if (*end || v > 0xFFFFFFFFull || s[0] == '-') return false;
+    out = static_cast<uint32_t>(v);
+    return true;
+}
+
+int cmdSnapshot(int argc, char **argv) {
+    const char *path = argv[0];
+    const char *out = nullptr;
+    std::string format;
+    bool haveFrame = false, haveTime = false;
+    uint32_t frame = 0, ms = 0;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        const char *v = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (a == "--frame") {
+            if (!parseNumber(v, frame)) return usage("--frame needs a frame number");
+            haveFrame = true;
+            ++i;
+        } else if (a == "--time") {
+            if (!parseNumber(v, ms)) return usage("--time needs milliseconds");
+            haveTime = true;
+            ++i;
+        } else if (a == "--format") {
+            if (!v) return usage("--format needs bmp or jpeg");
+            format = v;
+            ++i;
+        } else if (a == "-o") {
+            if (!v) return usage("-o needs a file name");
+            out = v;
+            ++i;
+        } else {
+            return usage(("unknown option " + a).c_str());
+        }
+    }
+    if (haveFrame == haveTime) return usage("give exactly one of --frame and --time");
+    if (format != "bmp" && format != "jpeg" && format != "jpg") return usage("--format must be bmp or jpeg");
+    if (!out) return usage("-o OUT is missing");
+    Session s;
+    if (int r = s.open(path, false)) return r;
+    const int32_t port = s.port();
+    const int ok = haveFrame ? SPlay_SetCurrentFrameNum(port, frame) : SPlay_SetPlayedTimeEx(port, ms);
+    if (!ok) {
+        std::fprintf(stderr, "korvex-cli: %s: %s\n", path, errorText(SPlay_GetLastError(port)));
+        return kExitFile;
+    }
+    int32_t w = 0, h = 0;
+    SPlay_GetPictureSize(port, &w, &h);
+    std::vector<uint8_t> buf(static_cast<size_t>(w) * h * 3 + 1024);
+    uint32_t written = 0;
+    const bool jpeg = format != "bmp";
+    if (!(jpeg ? SPlay_GetJPEG : SPlay_GetBMP)(port, buf.data(), static_cast<uint32_t>(buf.size()), &written)) {
+        std::fprintf(stderr, "korvex-cli: %s: %s\n", path, errorText(SPlay_GetLastError(port)));
+        return kExitFile;
+    }
+    // Written beside the target and renamed, so a failed export never leaves half a picture.
+    const std::string tmp = std::string(out) + ".part";
+    {
+        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+        f.write(reinterpret_cast<const char *>(buf.data()), written);
+        if (!f) {
+            std::remove(tmp.c_str());
+            std::fprintf(stderr, "korvex-cli: cannot write %s\n", out);
+            return kExitFile;
+        }
+    }
+    if (std::rename(tmp.c_str(), out) != 0) {
+        std::remove(tmp.c_str());
+        std::fprintf(stderr, "korvex-cli: cannot write %s\n", out);
+        return kExitFile;
+    }
+    std::printf("frame: %u\n", SPlay_GetCurrentFrameNum(port));
+    return kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc < 3) return usage();
+    const std::string cmd = argv[1];
+    if (cmd == "info" && argc == 3) return cmdInfo(argv[2]);
+    if (cmd == "keyframes" && argc == 3) return cmdKeyframes(argv[2]);
+    if (cmd == "snapshot") return cmdSnapshot(argc - 2, argv + 2);
+    return usage();
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Sequential reading of a recording at disk speed, with cheap look-ahead: the demuxers walk
+// start codes and PES lengths, so most of the payload is skipped rather than copied.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace splay {
+
+class FileReader {
+public:
+    FileReader() = default;
+    ~FileReader();
+    FileReader(const FileReader &) = delete;
+    FileReader &operator=(const FileReader &) = delete;
+
+    // Opens a regular file for reading; false for a missing path, a folder or no access.
+    bool open(const std::string &path);
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+    std::uint64_t size() const { return size_; }
+    // Re-reads the file size (a recording may still be growing).
+    std::uint64_t refreshSize();
+
+    // Positions the window at an absolute offset.
+    void seek(std::uint64_t offset);
+    std::uint64_t position() const { return pos_; }
+    bool atEnd() const { return pos_ >= size_; }
+
+    // Makes at least n bytes from the current position available (fewer at the end of the
+    // file); returns a pointer to them and the count actually available.
+    const std::uint8_t *peek(std::size_t n, std::size_t *avail);
+    void skip(std::uint64_t n) { pos_ += n; }
+
+    // Reads bytes at an absolute offset without moving the window.
+    std::size_t readAt(std::uint64_t offset, std::uint8_t *dst, std::size_t n) const;
+
+private:
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+    std::uint64_t pos_ = 0;
+    std::vector<std::uint8_t> buf_;
+    std::uint64_t bufStart_ = 0;  // file offset of buf_[0]
+    std::size_t bufLen_ = 0;
+};
+
+}  // namespace splay

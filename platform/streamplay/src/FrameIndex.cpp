@@ -1,0 +1,159 @@
+#include "FrameIndex.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "EsDemuxer.h"
+#include "FileReader.h"
+#include "PsDemuxer.h"
+
+namespace splay {
+namespace {
+constexpr std::size_t kEarlyPtsSamples = 64;
+constexpr std::uint32_t kPublishEvery = 256;  // access units between progress publications
+}  // namespace
+
+FrameIndex::~FrameIndex() { cancel(); }
+
+void FrameIndex::start(Source src, std::function<void()> done) {
+    cancel();
+    cancel_ = false;
+    thread_ = std::thread([this, src = std::move(src), done = std::move(done)] {
+        run(src);
+        if (!cancel_ && done) done();
+    });
+}
+
+void FrameIndex::buildNow(Source src) {
+    cancel();
+    cancel_ = false;
+    run(std::move(src));
+}
+
+void FrameIndex::cancel() {
+    cancel_ = true;
+    cv_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+bool FrameIndex::waitFor(std::uint32_t frame) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    cv_.wait(lock, [&] { return snap_.complete || snap_.scannedFrames > frame || cancel_; });
+    return snap_.complete || snap_.scannedFrames > frame;
+}
+
+void FrameIndex::waitComplete() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    cv_.wait(lock, [&] { return snap_.complete || cancel_; });
+}
+
+void FrameIndex::run(Source src) {
+    FileReader reader;
+    if (!reader.open(src.path)) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        snap_.complete = true;
+        cv_.notify_all();
+        return;
+    }
+    std::unique_ptr<Demuxer> demux;
+    if (src.programStream)
+        demux = std::make_unique<PsDemuxer>(reader, src.codec);
+    else
+        demux = std::make_unique<EsDemuxer>(reader, src.codec);
+    demux->setWantPayload(false);
+    demux->seek(src.payloadOffset);
+
+    std::vector<KeyEntry> pending;
+    IndexSnapshot local;
+    std::vector<std::int64_t> early;
+    AccessUnit au;
+    std::uint32_t sincePublish = 0;
+    auto publish = [&](bool complete) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        keys_.insert(keys_.end(), pending.begin(), pending.end());
+        pending.clear();
+        local.scannedBytes = demux->position();
+        local.complete = complete;
+        snap_ = local;
+        if (earlyPts_.size() < kEarlyPtsSamples) {
+            earlyPts_ = early;
+            std::vector<std::int64_t> s = early;
+            std::sort(s.begin(), s.end());
+            std::int64_t best = 0;
+            for (std::size_t i = 1; i < s.size(); ++i) {
+                std::int64_t d = s[i] - s[i - 1];
+                if (d > 0 && (best == 0 || d < best)) best = d;
+            }
+            frameDuration_ = best;
+        }
+        cv_.notify_all();
+    };
+    while (!cancel_ && demux->next(au)) {
+        if (au.key || local.scannedFrames == 0) {
+            KeyEntry k;
+            k.offset = au.offset;
+            k.frame = local.scannedFrames;
+            k.pts = au.pts;
+            if (au.meta && au.meta->time) {
+                k.globalTime = korvex::fmt::packGlobalTime(*au.meta->time);
+                k.globalMs = static_cast<std::uint16_t>(au.meta->time->millisecond);
+            }
+            // A first access unit that is not a key frame still anchors decoding from the
+            // start of the file (the decoder waits for the first key frame itself).
+            pending.push_back(k);
+        }
+        if (au.pts >= 0) {
+            if (local.firstPts < 0 || au.pts < local.firstPts) local.firstPts = au.pts;
+            if (au.pts > local.lastPts) local.lastPts = au.pts;
+            if (early.size() < kEarlyPtsSamples) early.push_back(au.pts);
+        }
+        ++local.scannedFrames;
+        // The first key frame is published at once: opening waits for it.
+        if (++sincePublish >= kPublishEvery || local.scannedFrames == 1) {
+            sincePublish = 0;
+            publish(false);
+        }
+    }
+    publish(!cancel_);
+}
+
+IndexSnapshot FrameIndex::snapshot() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return snap_;
+}
+
+std::vector<KeyEntry> FrameIndex::keys() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return keys_;
+}
+
+std::optional<KeyEntry> FrameIndex::keyAtOrBefore(std::uint32_t frame) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = std::upper_bound(keys_.begin(), keys_.end(), frame,
+                               [](std::uint32_t f, const KeyEntry &k) { return f < k.frame; });
+    if (it == keys_.begin()) return std::nullopt;
+    return *(it - 1);
+}
+
+std::optional<KeyEntry> FrameIndex::keyAfter(std::uint32_t frame) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = std::upper_bound(keys_.begin(), keys_.end(), frame,
+                               [](std::uint32_t f, const KeyEntry &k) { return f < k.frame; });
+    if (it == keys_.end()) return std::nullopt;
+    return *it;
+}
+
+std::optional<KeyEntry> FrameIndex::keyAtOffset(std::uint64_t offset) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = std::lower_bound(keys_.begin(), keys_.end(), offset,
+                               [](const KeyEntry &k, std::uint64_t o) { return k.offset < o; });
+    if (it == keys_.end() || it->offset != offset) return std::nullopt;
+    return *it;
+}
+
+std::int64_t FrameIndex::frameDuration() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return frameDuration_;
+}
+
+}  // namespace splay
