@@ -11,6 +11,17 @@ namespace splay {
 namespace {
 constexpr std::size_t kEarlyPtsSamples = 64;
 constexpr std::uint32_t kPublishEvery = 256;  // access units between progress publications
+
+// The smallest positive step between time stamps: the frame duration of a constant-rate stream.
+std::int64_t minStep(std::vector<std::int64_t> v) {
+    std::sort(v.begin(), v.end());
+    std::int64_t best = 0;
+    for (std::size_t i = 1; i < v.size(); ++i) {
+        const std::int64_t d = v[i] - v[i - 1];
+        if (d > 0 && (best == 0 || d < best)) best = d;
+    }
+    return best;
+}
 }  // namespace
 
 FrameIndex::~FrameIndex() { cancel(); }
@@ -68,6 +79,10 @@ void FrameIndex::run(Source src) {
     std::vector<std::int64_t> early;
     AccessUnit au;
     std::uint32_t sincePublish = 0;
+    // With time stamps, frame numbers come from them rather than from counting access units,
+    // so a damaged stretch that swallows frames does not shift the numbers after it.
+    std::int64_t dur = src.fps > 0 ? 90000 / src.fps : 0;
+    lastKeyFrame_ = -1;
     auto publish = [&](bool complete) {
         std::lock_guard<std::mutex> lock(mutex_);
         keys_.insert(keys_.end(), pending.begin(), pending.end());
@@ -77,39 +92,46 @@ void FrameIndex::run(Source src) {
         snap_ = local;
         if (earlyPts_.size() < kEarlyPtsSamples) {
             earlyPts_ = early;
-            std::vector<std::int64_t> s = early;
-            std::sort(s.begin(), s.end());
-            std::int64_t best = 0;
-            for (std::size_t i = 1; i < s.size(); ++i) {
-                std::int64_t d = s[i] - s[i - 1];
-                if (d > 0 && (best == 0 || d < best)) best = d;
-            }
-            frameDuration_ = best;
+            frameDuration_ = dur > 0 ? dur : minStep(early);
         }
         cv_.notify_all();
     };
+    std::uint32_t auCount = 0;
+    std::int64_t maxFrame = -1;
     while (!cancel_ && demux->next(au)) {
-        if (au.key || local.scannedFrames == 0) {
+        if (au.pts >= 0) {
+            if (local.firstPts < 0) local.firstPts = au.pts;
+            if (au.pts > local.lastPts) local.lastPts = au.pts;
+            if (early.size() < kEarlyPtsSamples) {
+                early.push_back(au.pts);
+                if (dur == 0 && early.size() >= 16) dur = minStep(early);
+            }
+        }
+        std::uint32_t number = auCount;
+        const bool byPts = dur > 0 && au.pts >= 0 && local.firstPts >= 0 && au.pts >= local.firstPts;
+        if (byPts) number = static_cast<std::uint32_t>((au.pts - local.firstPts + dur / 2) / dur);
+        if (au.key || auCount == 0) {
             KeyEntry k;
             k.offset = au.offset;
-            k.frame = local.scannedFrames;
+            k.frame = number;
             k.pts = au.pts;
             if (au.meta && au.meta->time) {
                 k.globalTime = korvex::fmt::packGlobalTime(*au.meta->time);
                 k.globalMs = static_cast<std::uint16_t>(au.meta->time->millisecond);
             }
             // A first access unit that is not a key frame still anchors decoding from the
-            // start of the file (the decoder waits for the first key frame itself).
-            pending.push_back(k);
+            // start of the file (the decoder waits for the first key frame itself). Numbers
+            // only grow: damage that yields an older time stamp adds no entry.
+            if ((pending.empty() ? lastKeyFrame_ < 0 || number > lastKeyFrame_ : number > pending.back().frame)) {
+                pending.push_back(k);
+                lastKeyFrame_ = number;
+            }
         }
-        if (au.pts >= 0) {
-            if (local.firstPts < 0 || au.pts < local.firstPts) local.firstPts = au.pts;
-            if (au.pts > local.lastPts) local.lastPts = au.pts;
-            if (early.size() < kEarlyPtsSamples) early.push_back(au.pts);
-        }
-        ++local.scannedFrames;
+        ++auCount;
+        if (byPts) maxFrame = std::max<std::int64_t>(maxFrame, number);
+        local.scannedFrames = byPts ? static_cast<std::uint32_t>(std::max<std::int64_t>(maxFrame + 1, 0)) : auCount;
         // The first key frame is published at once: opening waits for it.
-        if (++sincePublish >= kPublishEvery || local.scannedFrames == 1) {
+        if (++sincePublish >= kPublishEvery || auCount == 1) {
             sincePublish = 0;
             publish(false);
         }

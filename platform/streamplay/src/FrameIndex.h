@@ -37,6 +37,7 @@ public:
         std::uint64_t payloadOffset = 0;  // after the file header
         bool programStream = true;
         Codec codec = Codec::Unknown;
+        int fps = 0;  // from the file header; 0 = learn the frame duration from the time stamps
     };
 
     FrameIndex() = default;
@@ -72,6 +73,7 @@ private:
     IndexSnapshot snap_;
     std::vector<std::int64_t> earlyPts_;
     std::int64_t frameDuration_ = 0;
+    std::int64_t lastKeyFrame_ = -1;  // scanning thread only
     std::atomic<bool> cancel_{false};
     std::thread thread_;
 };

@@ -30,7 +30,7 @@ bool Port::openFile(const char *path) {
     cursor->onMetadata = [this](const korvex::fmt::FrameMetadata &m) { deliverMetadata(m); };
     cursor_ = std::move(cursor);
 
-    FrameIndex::Source src{info_.path, info_.payloadOffset, info_.programStream, info_.codec};
+    FrameIndex::Source src{info_.path, info_.payloadOffset, info_.programStream, info_.codec, info_.fps};
     const SPLAY_FILEREF_CB cb = callbacks.fileRef;
     void *user = callbacks.fileRefUser;
     const std::int32_t port = id_;

@@ -1,0 +1,32 @@
+#pragma once
+// korvex-bench measures: each registers a name and a function that returns its value. A
+// measure compares against a reference run in the same process or script, so its value is a
+// ratio that means the same on any machine.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct Measure {
+    std::string name;
+    std::string what;  // one line: what the ratio is and its target
+    std::function<double()> run;
+};
+
+std::vector<Measure> &registry();
+
+struct Register {
+    Register(std::string name, std::string what, std::function<double()> run) {
+        registry().push_back({std::move(name), std::move(what), std::move(run)});
+    }
+};
+
+// Shared helpers for measures.
+double secondsOf(const std::function<void()> &fn);
+int runCommand(const std::string &cmd);  // /bin/sh -c, returns the exit status
+std::string dataDir();                   // where bench recordings are kept between runs
+// Makes (once) a recording with korvex-rec; returns its path.
+std::string recording(const std::string &name, const std::string &recArgs);
+
+}  // namespace bench
