@@ -1,0 +1,34 @@
+#include "CKorvexApp.h"
+
+#include <QMessageBox>
+#include <QTimer>
+
+#include "CKorvexDlg.h"
+#include "TerminationSignals.h"
+
+CKorvexApp::CKorvexApp(int &argc, char **argv) : QApplication(argc, argv) {
+    setApplicationName(QStringLiteral("Korvex"));
+    setOrganizationName(QStringLiteral("Korvex"));
+}
+
+bool CKorvexApp::InitInstance() {
+    // Closing on a signal closes any message box first, then the main window.
+    korvex::InstallTerminationHandler([] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QDialog *>(w);
+            if (dialog && dialog != CKorvexDlg::MainWindow() && dialog->isVisible()) dialog->reject();
+        }
+        if (CKorvexDlg *main = CKorvexDlg::MainWindow()) main->close();
+    });
+
+    auto dlg = std::make_unique<CKorvexDlg>();
+    // A file given on the command line (as a file manager does) opens once the window runs.
+    const QStringList args = arguments();
+    if (args.size() > 1 && !args.at(1).isEmpty()) {
+        const QString path = args.at(1);
+        QTimer::singleShot(0, dlg.get(), [d = dlg.get(), path] { d->OpenFromCommandLine(path); });
+    }
+    dlg->exec();
+    dlg.reset();
+    return false;
+}

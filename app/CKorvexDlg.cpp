@@ -1,0 +1,128 @@
+#include "CKorvexDlg.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "KorvexEvents.h"
+#include "MessageSink.h"
+#include "SystemLanguage.h"
+#include "VideoSurfaceWidget.h"
+
+namespace {
+std::atomic<CKorvexDlg *> g_pMainDlg{nullptr};
+
+void PresentNothing(void *, const SPLAY_IMAGE *) {}
+}  // namespace
+
+CKorvexDlg *CKorvexDlg::MainWindow() { return g_pMainDlg.load(std::memory_order_acquire); }
+
+CKorvexDlg::CKorvexDlg(QWidget *parent, std::filesystem::path settingsFolder)
+    : QDialog(parent,
+              Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                  Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+      m_persisted(std::move(settingsFolder)) {
+    setWindowTitle(QStringLiteral("Player"));
+    setObjectName("102");
+    m_hMsgWnd.splay.user = this;
+    m_hMsgWnd.splay.present = &PresentNothing;
+    m_hMsgWnd.splay.post_message = &korvex::PostToObject;
+    CreateControls();
+
+    m_pPlayer = std::make_unique<CPlayerCore>();
+    m_pPlayer->SetOwner(this);
+    g_pMainDlg.store(this, std::memory_order_release);
+    CPlayerOwner::SetMain(this);
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Player"));
+    qApp->installEventFilter(this);
+}
+
+CKorvexDlg::~CKorvexDlg() {
+    qApp->removeEventFilter(this);
+    OnDestroy();
+}
+
+void CKorvexDlg::CreateControls() {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *menuBar = new QMenuBar(this);
+    CreateMenus(menuBar);
+    layout->setMenuBar(menuBar);
+
+    m_pVideo = new VideoSurfaceWidget(this, this);
+    layout->addWidget(m_pVideo, 1);
+
+    auto *status = new QWidget(this);
+    auto *statusLayout = new QHBoxLayout(status);
+    statusLayout->setContentsMargins(6, 2, 6, 2);
+    m_pStateText = new QLabel(status);
+    m_pStateText->setObjectName(QString::number(IDC_STATE_TEXT));
+    m_pFileName = new QLabel(status);
+    m_pFileName->setObjectName(QString::number(IDC_FILE_NAME));
+    m_pFileName->setTextFormat(Qt::PlainText);
+    m_pFrameTime = new QLabel(status);
+    m_pFrameTime->setObjectName(QString::number(IDC_FRAME_TIME));
+    statusLayout->addWidget(m_pStateText);
+    statusLayout->addWidget(m_pFileName, 1);
+    statusLayout->addWidget(m_pFrameTime);
+    layout->addWidget(status);
+    resize(800, 600);
+}
+
+void CKorvexDlg::showEvent(QShowEvent *event) {
+    InitDialog();
+    QDialog::showEvent(event);
+}
+
+int CKorvexDlg::exec() {
+    InitDialog();
+    return QDialog::exec();
+}
+
+void CKorvexDlg::InitDialog() {
+    if (m_bInitialised) return;
+    m_bInitialised = true;
+    // Centred on the screen, as on every current system.
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect area = screen->availableGeometry();
+        move(area.center() - rect().center());
+    }
+    InitMainWindow();
+}
+
+void CKorvexDlg::InitMainWindow() {
+    ChooseStartLanguage();
+    LoadPlayedFiles();
+    UpdatePlayState();
+    ApplyLanguage(m_persisted.m_nLanguage);
+}
+
+void CKorvexDlg::ChooseStartLanguage() { m_persisted.ChooseStartLanguage(&korvex::SystemLanguageId); }
+
+void CKorvexDlg::ApplyLanguage(std::int32_t language) {
+    m_persisted.m_nLanguage = language;
+    m_persisted.m_nRegLanguage = language;
+    UpdatePlayState();
+}
+
+// Teardown, in its fixed order: the values are written first, then the player core closes any
+// open file (so no library thread reaches this window or its video area any more), then the
+// process-wide pointer goes.
+void CKorvexDlg::OnDestroy() {
+    if (m_bDestroyed) return;
+    m_bDestroyed = true;
+    m_statusTimer.stop();
+    m_picTextTimer.stop();
+    SavePlayedFiles();           // X1, X2
+    m_persisted.SaveLanguage();  // X3
+    m_pPlayer.reset();           // X4
+    CPlayerOwner::SetMain(nullptr);
+    CKorvexDlg *self = this;
+    g_pMainDlg.compare_exchange_strong(self, nullptr);
+    for (int type : {korvex::WM_FILE_END, korvex::WM_ENC_CHANGE, korvex::WM_PLAY_PAUSE})
+        korvex::RemovePostedMessages(this, type);
+}

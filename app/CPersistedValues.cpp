@@ -1,0 +1,94 @@
+#include "CPersistedValues.h"
+
+#include "LanguageIds.h"
+#include "korvex/DebugOutput.h"
+#include "korvex/SettingsStore.h"
+
+namespace korvex {
+namespace {
+
+constexpr const char *kLanguage = "Korvex Language";
+constexpr const char *kClearPlayedFile = "Korvex Clear Played File";
+constexpr const char *kStreamKey = "Korvex Stream Key";
+
+std::string PlayedFileName(int index) { return "Korvex Played File" + std::to_string(index); }
+
+// UTF-16 units of a wide text (characters beyond the BMP take two).
+std::size_t Utf16Units(const std::wstring &text) {
+    std::size_t units = 0;
+    for (wchar_t c : text) units += static_cast<std::uint32_t>(c) > 0xFFFF ? 2 : 1;
+    return units;
+}
+
+}  // namespace
+
+CPersistedValues::CPersistedValues(std::filesystem::path folder) : m_folder(std::move(folder)) {}
+
+void CPersistedValues::ReadRegistryValue(int selector) {
+    if (selector < 1 || selector > 7) return;
+    SettingsStore store(m_folder);
+    if (!store.open()) return;
+    if (selector == 1) {
+        m_nRegLanguage = static_cast<std::int32_t>(store.queryNumber(kLanguage).value_or(0));
+    } else if (selector == 2) {
+        auto flag = store.queryNumber(kClearPlayedFile);
+        m_bClearPlayedFile = flag ? *flag == 1 : true;
+    } else {
+        auto text = store.queryText(PlayedFileName(selector - 3));
+        m_strPlayedFile[selector - 3] =
+            text && Utf16Units(*text) + 1 <= kMaxPathUnits ? *text : std::wstring();
+    }
+}
+
+void CPersistedValues::ChooseStartLanguage(const std::function<std::uint16_t()> &systemLanguageId) {
+    ReadRegistryValue(1);
+    if (m_nRegLanguage != 0) {
+        if (m_nRegLanguage >= 1 && m_nRegLanguage <= 12) m_nLanguage = m_nRegLanguage;
+        return;
+    }
+    const std::int32_t number = LanguageNumberOf(systemLanguageId ? systemLanguageId() : 0);
+    if (number != 0) m_nLanguage = m_nRegLanguage = number;
+}
+
+void CPersistedValues::LoadPlayedFiles() {
+    for (int selector = 2; selector <= 2 + kPlayedFiles; ++selector) ReadRegistryValue(selector);
+}
+
+void CPersistedValues::SavePlayedFiles() {
+    if (m_bClearPlayedFile)
+        for (auto &file : m_strPlayedFile) file.clear();
+    {
+        SettingsStore store(m_folder);
+        if (store.open()) store.setNumber(kClearPlayedFile, m_bClearPlayedFile ? 1 : 0);
+    }
+    for (int i = 0; i < kPlayedFiles; ++i) {
+        SettingsStore store(m_folder);
+        if (store.open()) store.setText(PlayedFileName(i), m_strPlayedFile[i]);
+    }
+}
+
+void CPersistedValues::SaveLanguage() {
+    SettingsStore store(m_folder);
+    if (store.open()) store.setNumber(kLanguage, static_cast<std::uint32_t>(m_nRegLanguage));
+}
+
+std::string CPersistedValues::ReadStreamKey() const {
+    SettingsStore store(m_folder);
+    if (!store.open()) return kDefaultStreamKey;
+    auto text = store.queryText(kStreamKey);
+    if (!text) return kDefaultStreamKey;
+    std::string key;
+    for (wchar_t c : *text) {
+        if (c < 0x21 || c > 0x7E) break;
+        key += static_cast<char>(c);
+    }
+    // The library reads exactly 128 bits of key; anything else would be cut or over-read.
+    if (key.size() != 16 || key.size() != text->size()) {
+        debugOutput("CPersistedValues: stored stream key is not 16 ASCII characters, default used");
+        return kDefaultStreamKey;
+    }
+    return key;
+}
+
+}  // namespace korvex
+

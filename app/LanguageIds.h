@@ -1,0 +1,18 @@
+#pragma once
+// The player's language numbers and the system language ids they are chosen from. The system
+// language is given the way the classic language ids name it (primary language in the low 10
+// bits, sub-language above), so the table of ids decides exactly as it always has.
+#include <cstdint>
+#include <string>
+
+namespace korvex {
+
+// The language id of a language (ISO 639, e.g. "zh") and territory (ISO 3166, e.g. "CN", may be
+// empty); 0 when the language has none of the ids the player knows.
+std::uint16_t LanguageIdOf(const std::string &language, const std::string &territory,
+                           bool traditionalScript = false);
+
+// The language number (1..12) for a system language id, 0 for an id that is not listed.
+std::int32_t LanguageNumberOf(std::uint16_t languageId);
+
+}  // namespace korvex

@@ -1,0 +1,12 @@
+#pragma once
+// The system's default language as a classic language id, from the process locale
+// (LC_ALL, else LC_MESSAGES, else LANG).
+#include <QLocale>
+#include <cstdint>
+
+namespace korvex {
+
+std::uint16_t SystemLanguageId();
+std::uint16_t LanguageIdOfLocale(const QLocale &locale);
+
+}  // namespace korvex

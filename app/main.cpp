@@ -1,0 +1,7 @@
+#include "CKorvexApp.h"
+
+int main(int argc, char **argv) {
+    CKorvexApp app(argc, argv);
+    app.InitInstance();
+    return 0;
+}
