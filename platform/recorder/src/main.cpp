@@ -1,0 +1,38 @@
+// korvex-rec: writes recordings of the Korvex recording format.
+// Exit status: 0 written, 1 usage error, 2 input, output or encoder error.
+#include "Options.h"
+#include "Recorder.h"
+
+#include <csignal>
+#include <cstdio>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+namespace {
+
+void onSignal(int) { korvex::rec::gCancel = true; }
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  const auto parsed = korvex::rec::parseArguments(std::vector<std::string>(argv + 1, argv + argc));
+  if (parsed.help) {
+    std::fputs(korvex::rec::usageText().c_str(), stdout);
+    return 0;
+  }
+  if (!parsed.ok) {
+    std::fprintf(stderr, "korvex-rec: %s (see --help)\n", parsed.error.c_str());
+    return 1;
+  }
+  std::signal(SIGINT, onSignal);
+  std::signal(SIGTERM, onSignal);
+  av_log_set_level(AV_LOG_ERROR);
+  std::string error;
+  if (!korvex::rec::writeRecording(parsed.options, error)) {
+    std::fprintf(stderr, "korvex-rec: %s\n", error.c_str());
+    return 2;
+  }
+  return 0;
+}
