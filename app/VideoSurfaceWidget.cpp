@@ -1,5 +1,6 @@
 #include "VideoSurfaceWidget.h"
 
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <QPainter>
 
@@ -21,6 +22,12 @@ void VideoSurfaceWidget::PostMessageToTarget(void *user, std::uint32_t message,
                                              std::uintptr_t wparam, std::intptr_t lparam) {
     if (auto *self = static_cast<VideoSurfaceWidget *>(user))
         korvex::PostToObject(self->m_pMessageTarget, message, wparam, lparam);
+}
+
+HWND VideoSurfaceWidget::Handle() {
+    if (!m_handle.nativeId && QGuiApplication::platformName() == QLatin1String("xcb"))
+        m_handle.nativeId = static_cast<std::uintptr_t>(winId());
+    return &m_handle;
 }
 
 void VideoSurfaceWidget::Present(void *user, const SPLAY_IMAGE *image) {

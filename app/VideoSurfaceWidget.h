@@ -16,8 +16,9 @@ public:
     VideoSurfaceWidget(QObject *messageTarget, QWidget *parent = nullptr);
     ~VideoSurfaceWidget() override;
 
-    // The handle given to the engines. It stays valid as long as this widget.
-    HWND Handle() { return &m_handle; }
+    // The handle given to the engines. It stays valid as long as this widget. On X11 it also
+    // carries the area's native window, for engines that render by themselves.
+    HWND Handle();
     // Forgets the shown picture and paints the area black.
     void Clear();
     // A copy of the last picture handed over (null when none).

@@ -1,0 +1,223 @@
+// The main window over the real library: opening recordings and other files, moving video in
+// the video area, pause, steps, keys, the on-picture text and the about box.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "CAboutDlg.h"
+#include "CKorvexDlg.h"
+#include "RealTimeGuard.h"
+#include "RecordingFixture.h"
+#include "TempFolder.h"
+#include "VideoSurfaceWidget.h"
+
+namespace {
+
+const std::string &Recording() {
+    static const std::string path = korvex::test::makeRecording({"--seconds", "6", "--size", "352x288"});
+    return path;
+}
+
+const std::string &AviFile() {
+    static const std::string path = [] {
+        std::string p = korvex::test::tempPath(".avi");
+        auto r = korvex::test::runProcess({"ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                           "testsrc=size=320x240:rate=25", "-t", "3", p});
+        return r.status == 0 ? p : std::string();
+    }();
+    return path;
+}
+
+struct Box {
+    QString title;
+    QString text;
+};
+
+// Runs `action`; a message box it raises is read and closed. Empty when none appeared.
+Box WatchMessageBox(const std::function<void()> &action) {
+    Box seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            seen = {box->windowTitle(), box->text()};
+            box->accept();
+        }
+    });
+    poll.start(20);
+    action();
+    return seen;
+}
+
+// Processes events until `done` holds or the time runs out.
+bool WaitFor(const std::function<bool()> &done, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+class PlayerWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dlg = std::make_unique<CKorvexDlg>(nullptr, m_settings.path());
+        m_dlg->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_dlg.get()));
+    }
+    void TearDown() override { m_dlg.reset(); }
+
+    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(m_dlg->VideoArea(), static_cast<Qt::Key>(key), mods);
+    }
+    std::int32_t State() const { return m_dlg->Player()->PlayState(); }
+
+    TempFolder m_settings;
+    std::unique_ptr<CKorvexDlg> m_dlg;
+};
+
+TEST_F(PlayerWindow, FileThatIsNotThereShowsPlayFailed) {
+    m_dlg->m_strFilePath = L"/nonexistent/cam.mp4";
+    Box box = WatchMessageBox([&] { EXPECT_FALSE(m_dlg->OpenPlayFile()); });
+    EXPECT_EQ(box.title, "Player");
+    EXPECT_EQ(box.text, "Play failed.");
+    EXPECT_EQ(State(), PLAY_STATE_CLOSED);
+}
+
+TEST_F(PlayerWindow, CommonFormatFileGoesToTheCommonFormatEngineOrFails) {
+    ASSERT_FALSE(AviFile().empty());
+    m_dlg->m_strFilePath = QString::fromStdString(AviFile()).toStdWString();
+    bool opened = false;
+    Box box = WatchMessageBox([&] { opened = m_dlg->OpenPlayFile(); });
+#if KORVEX_HAVE_DSHOW
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(box.text.isEmpty()) << box.text.toStdString();
+    EXPECT_EQ(m_dlg->Player()->EngineType(), ENGINE_COMMON_FORMAT);
+    m_dlg->ClosePlayFile();
+#else
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(box.text, "Play failed.");
+    EXPECT_EQ(m_dlg->Player()->EngineType(), ENGINE_NONE);
+#endif
+}
+
+TEST_F(PlayerWindow, KeysWithoutAFileDoNothingAndEscapeDoesNotClose) {
+    for (int key : {Qt::Key_F2, Qt::Key_Period, Qt::Key_Left, Qt::Key_Right, Qt::Key_Escape,
+                    Qt::Key_Return, Qt::Key_Space})
+        Key(key);
+    Key(Qt::Key_Left, Qt::ControlModifier);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(m_dlg->isVisible());
+    EXPECT_EQ(State(), PLAY_STATE_CLOSED);
+}
+
+// Mean absolute difference of two pictures scaled to a common small size.
+double Difference(const QImage &a, const QImage &b) {
+    const QImage x = a.scaled(64, 48).convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.scaled(64, 48).convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int row = 0; row < 48; ++row)
+        for (int col = 0; col < 64; ++col) {
+            QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (64.0 * 48 * 3);
+}
+
+bool IsFlat(const QImage &image) {
+    const QImage small = image.scaled(32, 24).convertToFormat(QImage::Format_RGB32);
+    const QRgb first = small.pixel(0, 0);
+    for (int row = 0; row < 24; ++row)
+        for (int col = 0; col < 32; ++col)
+            if (small.pixel(col, row) != first) return false;
+    return true;
+}
+
+TEST_F(PlayerWindow, RecordingShowsMovingVideoPausesStepsAndCloses) {
+    ASSERT_FALSE(Recording().empty());
+    SKIP_WITHOUT_REAL_TIME_PLAYBACK(Recording());
+    m_dlg->m_strFilePath = QString::fromStdString(Recording()).toStdWString();
+    ASSERT_TRUE(m_dlg->OpenPlayFile());
+    EXPECT_EQ(State(), PLAY_STATE_PLAYING);
+    VideoSurfaceWidget *video = m_dlg->VideoArea();
+    ASSERT_TRUE(WaitFor([&] { return video->FramesPresented() >= 5; }, 5000));
+
+    // The video area as it is painted on screen: not black, not constant over time.
+    const QImage first = video->grab().toImage();
+    QTest::qWait(600);
+    const QImage second = video->grab().toImage();
+    EXPECT_FALSE(IsFlat(first));
+    EXPECT_GT(Difference(first, second), 0.5);
+
+    // F2 pauses: the picture stands still.
+    Key(Qt::Key_F2);
+    EXPECT_EQ(State(), PLAY_STATE_PAUSED);
+    QTest::qWait(200);
+    const std::uint32_t frame = m_dlg->Player()->Proxy()->GetCurrentFrameNum();
+    QTest::qWait(300);
+    EXPECT_EQ(m_dlg->Player()->Proxy()->GetCurrentFrameNum(), frame);
+
+    // Right and Left step one frame each way and stay paused.
+    Key(Qt::Key_Right);
+    EXPECT_EQ(m_dlg->Player()->Proxy()->GetCurrentFrameNum(), frame + 1);
+    Key(Qt::Key_Left);
+    EXPECT_EQ(m_dlg->Player()->Proxy()->GetCurrentFrameNum(), frame);
+    EXPECT_EQ(State(), PLAY_STATE_PAUSED);
+
+    // Ctrl+Left goes to the start and writes its text on the still picture.
+    Key(Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(m_dlg->PicText(), "Go to Start");
+    EXPECT_EQ(m_dlg->Player()->Proxy()->GetCurrentFrameNum(), 0u);
+
+    // F2 again plays on; "." stops; Ctrl+C closes.
+    Key(Qt::Key_F2);
+    EXPECT_EQ(State(), PLAY_STATE_PLAYING);
+    Key(Qt::Key_Period);
+    EXPECT_EQ(State(), PLAY_STATE_STOPPED);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(State(), PLAY_STATE_CLOSED);
+    EXPECT_EQ(m_dlg->Player()->Proxy(), nullptr);
+}
+
+TEST_F(PlayerWindow, OnPictureTextIsDrawnIntoThePicture) {
+    // The draw routine paints into the very picture the library is about to show.
+    QImage picture(352, 288, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    SPLAY_DC dc{picture.bits(), picture.width(), picture.height(), static_cast<std::int32_t>(picture.bytesPerLine())};
+    m_dlg->DrawOnPicture(&dc);
+    EXPECT_TRUE(IsFlat(picture)) << "no text, nothing drawn";
+    m_dlg->SetPicText("Go to End");
+    m_dlg->DrawOnPicture(&dc);
+    int yellow = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 200; ++x) {
+            QRgb p = picture.pixel(x, y);
+            if (qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) < 60) ++yellow;
+        }
+    EXPECT_GT(yellow, 20);
+    for (int y = 100; y < 288; ++y) EXPECT_EQ(picture.pixel(300, y), qRgb(0, 0, 0));
+}
+
+TEST(AboutBox, ShowsThePlayerAndTheLibraryVersion) {
+    CAboutDlg about;
+    EXPECT_EQ(about.windowTitle(), " Player");
+    QStringList texts;
+    for (QLabel *label : about.findChildren<QLabel *>()) texts << label->text();
+    EXPECT_TRUE(texts.contains("Player, V6.3.1.5 lite version"));
+    auto *library = about.findChild<QLabel *>("1181");
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(library->text(), CAboutDlg::LibraryVersionText(SPlay_GetSdkVersion()));
+    EXPECT_EQ(CAboutDlg::LibraryVersionText(0x01020304), "StreamPlay.dll, 1.2.3.4");
+    auto *ok = about.findChild<QWidget *>("1");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(ok->isHidden());
+}
+
+}  // namespace
