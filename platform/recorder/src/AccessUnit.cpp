@@ -39,19 +39,21 @@ std::vector<NalUnit> splitAnnexB(const std::uint8_t *p, std::size_t n) {
   return nals;
 }
 
-std::vector<NalUnit> AccessUnitBuilder::build(const std::uint8_t *packet, std::size_t n, bool key) {
+AccessUnit AccessUnitBuilder::build(const std::uint8_t *packet, std::size_t n) {
   std::vector<NalUnit> all = splitAnnexB(packet, n);
   const std::size_t headerSize = fmt::nalHeaderSize(codec_);
+  AccessUnit au;
   std::vector<NalUnit> sets, rest;
   for (NalUnit &nal : all) {
     if (nal.size() < headerSize || isDelimiter(codec_, nal)) continue;
+    au.key = au.key || fmt::isIdrNal(codec_, nal.data());
     (isParameterSet(codec_, nal) ? sets : rest).push_back(std::move(nal));
   }
   if (!sets.empty()) parameterSets_ = sets;
-  std::vector<NalUnit> au{delimiter(codec_)};
-  if (key) au.insert(au.end(), parameterSets_.begin(), parameterSets_.end());
-  else au.insert(au.end(), sets.begin(), sets.end());
-  for (NalUnit &nal : rest) au.push_back(std::move(nal));
+  au.nals.push_back(delimiter(codec_));
+  const std::vector<NalUnit> &header = au.key ? parameterSets_ : sets;
+  au.nals.insert(au.nals.end(), header.begin(), header.end());
+  for (NalUnit &nal : rest) au.nals.push_back(std::move(nal));
   return au;
 }
 

@@ -15,10 +15,15 @@ using NalUnit = std::vector<std::uint8_t>;  // without start code
 // The NAL units of an Annex-B byte stream, without start codes or trailing zero bytes.
 std::vector<NalUnit> splitAnnexB(const std::uint8_t *p, std::size_t n);
 
+struct AccessUnit {
+  std::vector<NalUnit> nals;
+  bool key = false;  // holds an IDR picture
+};
+
 class AccessUnitBuilder {
 public:
   explicit AccessUnitBuilder(std::uint8_t videoCodec) : codec_(videoCodec) {}
-  std::vector<NalUnit> build(const std::uint8_t *packet, std::size_t n, bool key);
+  AccessUnit build(const std::uint8_t *packet, std::size_t n);
 
 private:
   std::uint8_t codec_;

@@ -1,22 +1,14 @@
 #include "InputVideo.h"
 
+#include "AvError.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/error.h>
 #include <libswscale/swscale.h>
 }
 
 namespace korvex::rec {
-namespace {
-
-std::string avError(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return text;
-}
-
-}  // namespace
 
 std::unique_ptr<InputVideo> InputVideo::open(const std::string &path, int width, int height, std::string &error) {
   std::unique_ptr<InputVideo> in(new InputVideo);

@@ -60,9 +60,8 @@ private:
 };
 
 struct CodedFrame {
-  std::vector<NalUnit> nals;
+  AccessUnit au;
   std::int64_t pts = 0, dts = 0;  // frame numbers
-  bool key = false;
 };
 
 // Encodes pictures [first, first + count) as a stream of its own.
@@ -82,13 +81,7 @@ bool encodeRange(const RecorderOptions &o, PictureSource &source, std::int64_t f
   std::vector<EncodedPacket> packets;
   auto deliver = [&]() {
     for (EncodedPacket &p : packets) {
-      CodedFrame f;
-      f.nals = builder.build(p.data.data(), p.data.size(), false);
-      f.pts = p.pts;
-      f.dts = p.dts;
-      for (const NalUnit &nal : f.nals)
-        if (fmt::isIdrNal(o.codec, nal.data())) f.key = true;
-      if (f.key) f.nals = builder.build(p.data.data(), p.data.size(), true);
+      CodedFrame f{builder.build(p.data.data(), p.data.size()), p.pts, p.dts};
       if (!sink(std::move(f), error)) return false;
     }
     packets.clear();
@@ -130,16 +123,16 @@ public:
     const std::uint64_t pts = ticks(frame), dts = ticks(decodeFrame);
     buffer_.clear();
     if (o_.elementary) {
-      writeAccessUnit(buffer_, o_.codec, f.nals, encryption_, pts);
+      writeAccessUnit(buffer_, o_.codec, f.au.nals, encryption_, pts);
     } else {
       ps_.packHeader(buffer_, dts);
-      if (f.key) {
+      if (f.au.key) {
         ps_.systemHeader(buffer_);
         ps_.programStreamMap(buffer_);
       }
-      ps_.metadataPes(buffer_, fmt::encodeMetadata(metadata(frame, f.key)));
+      ps_.metadataPes(buffer_, fmt::encodeMetadata(metadata(frame, f.au.key)));
       au_.clear();
-      writeAccessUnit(au_, o_.codec, f.nals, encryption_, pts);
+      writeAccessUnit(au_, o_.codec, f.au.nals, encryption_, pts);
       ps_.videoAccessUnit(buffer_, dts, pts, dts, au_.data(), au_.size());
       if (o_.audio != fmt::kAudioNone) writeAudio(dts);
     }

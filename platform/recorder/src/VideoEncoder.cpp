@@ -1,23 +1,15 @@
 #include "VideoEncoder.h"
 
+#include "AvError.h"
+
 #include "korvex/Format.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavutil/error.h>
 #include <libavutil/opt.h>
 }
 
 namespace korvex::rec {
-namespace {
-
-std::string avError(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return text;
-}
-
-}  // namespace
 
 std::unique_ptr<VideoEncoder> VideoEncoder::open(const EncoderSettings &s, std::string &error) {
   const bool hevc = s.codec == fmt::kVideoH265;
@@ -124,7 +116,6 @@ bool VideoEncoder::drain(std::vector<EncodedPacket> &out, std::string &error) {
     p.data.assign(packet_->data, packet_->data + packet_->size);
     p.pts = packet_->pts;
     p.dts = packet_->dts;
-    p.key = (packet_->flags & AV_PKT_FLAG_KEY) != 0;
     out.push_back(std::move(p));
     av_packet_unref(packet_);
   }

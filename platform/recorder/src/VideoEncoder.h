@@ -22,7 +22,6 @@ struct EncoderSettings {
 struct EncodedPacket {
   std::vector<std::uint8_t> data;  // Annex-B
   std::int64_t pts = 0, dts = 0;   // frame numbers
-  bool key = false;
 };
 
 class VideoEncoder {
