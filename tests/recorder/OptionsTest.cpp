@@ -67,6 +67,7 @@ TEST(Options, UsageErrors) {
       {"--seconds", "0", "a"},
       {"--seconds", "abc", "a"},
       {"--seconds", "0.01", "a"},  // less than one frame
+      {"--seconds", "86401", "a"},
       {"--audio", "pcm", "a"},
       {"--start", "2026-02-30 00:00:00", "a"},
       {"--start", "1999-12-31 23:59:59", "a"},

@@ -9,6 +9,9 @@
 namespace korvex::rec {
 namespace {
 
+// 90 kHz time stamps have 33 bits: a day stays clear of their wrap (26.5 hours).
+constexpr double kMaxSeconds = 24 * 3600.0;
+
 bool parseInt(const std::string &text, std::int64_t lo, std::int64_t hi, std::int64_t &out) {
   if (text.empty() || text.size() > 18) return false;
   for (char c : text)
@@ -82,7 +85,7 @@ std::string usageText() {
          "  --fps N                      frames per second, 1..120 (25)\n"
          "  --gop N                      frames from one IDR picture to the next (50)\n"
          "  --bframes N                  B-frames between reference pictures, 0..16 (0)\n"
-         "  --seconds S                  length (10)\n"
+         "  --seconds S                  length, at most 24 hours (10)\n"
          "  --bitrate N[k|M]             video bit rate in bit/s (from the picture size)\n"
          "  --audio none|alaw|ulaw       G.711 tone, 8 kHz mono (alaw)\n"
          "  --start \"YYYY-MM-DD HH:MM:SS\" absolute time of frame 0 (2026-01-01 00:00:00)\n"
@@ -136,7 +139,7 @@ ParsedArguments parseArguments(const std::vector<std::string> &args) {
          errno = 0;
          seconds = std::strtod(s.c_str(), &end);
          return !s.empty() && end == s.c_str() + s.size() && errno == 0 && std::isfinite(seconds) && seconds > 0 &&
-                seconds <= 7 * 24 * 3600.0;
+                seconds <= kMaxSeconds;
        }},
       {"--bitrate", [&](const std::string &s) { return parseBitRate(s, o.bitRate); }},
       {"--audio",
