@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 
 namespace {
@@ -93,6 +94,8 @@ struct CDXGraph::BusState {
             break;
         default: break;
         }
+        // A dropped message is the handler's to free.
+        gst_message_unref(msg);
         return GST_BUS_DROP;
     }
     static void Free(gpointer data) { delete static_cast<std::shared_ptr<BusState> *>(data); }
@@ -157,13 +160,14 @@ CDXGraph::Result CDXGraph::Create() {
 }
 
 void CDXGraph::Release() {
-    // Streaming threads are joined by the NULL state before any role is dropped.
-    if (m_builder) gst_element_set_state(m_builder, GST_STATE_NULL);
+    // Streaming threads are joined by the NULL state before any role is dropped. An attached
+    // pipeline belongs to someone else and keeps running.
+    if (m_builder && !m_attached) gst_element_set_state(m_builder, GST_STATE_NULL);
     Unref(m_frameStep);
     Unref(m_seeking);
     Unref(m_control);
     if (m_event) {
-        gst_bus_set_sync_handler(m_event, nullptr, nullptr, nullptr);
+        if (m_bus) gst_bus_set_sync_handler(m_event, nullptr, nullptr, nullptr);
         Unref(m_event);
     }
     Unref(m_audio);
@@ -177,6 +181,7 @@ void CDXGraph::Release() {
     Unref(m_builder);
     m_bus.reset();
     m_outputInstalled = false;
+    m_attached = false;
 }
 
 CDXGraph::Result CDXGraph::Attach(GstElement *builder) {
@@ -188,8 +193,9 @@ CDXGraph::Result CDXGraph::Attach(GstElement *builder) {
         Unref(m_builder);
         return kFail;
     }
-    // Someone else's graph keeps the sinks it was given.
+    // Someone else's graph keeps its sinks and its bus handler.
     m_outputInstalled = true;
+    m_attached = true;
     return QueryInterfaces();
 }
 
@@ -219,7 +225,7 @@ CDXGraph::Result CDXGraph::QueryInterfaces() {
     m_control = GST_ELEMENT(gst_object_ref(m_builder));
     m_event = gst_element_get_bus(m_builder);
     role(m_event != nullptr);
-    if (m_event) {
+    if (m_event && !m_attached) {
         m_bus = std::make_shared<BusState>();
         m_bus->windowId = m_windowId;
         gst_bus_set_sync_handler(m_event, BusState::OnMessage, new std::shared_ptr<BusState>(m_bus),
@@ -284,7 +290,11 @@ bool CDXGraph::WaitSettled(int timeoutMs) {
         GstState cur, pending;
         const GstStateChangeReturn r = gst_element_get_state(m_control, &cur, &pending, 0);
         if (r != GST_STATE_CHANGE_ASYNC) return r != GST_STATE_CHANGE_FAILURE;
-        if (!m_bus || std::chrono::steady_clock::now() >= deadline) return false;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        if (!m_bus) {
+            gst_element_get_state(m_control, nullptr, nullptr, 20 * GST_MSECOND);
+            continue;
+        }
         std::unique_lock lock(m_bus->mutex);
         if (m_bus->errors != errorBase) return false;
         m_bus->cv.wait_for(lock, std::chrono::milliseconds(20));
@@ -361,8 +371,60 @@ CDXGraph::Result CDXGraph::SetCurrentPosition(double seconds) {
         return kOk;
     }
     WaitSettled(kSettleTimeoutMs);
-    return SeekTo(units, m_rate,
-                  static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT));
+    const Result r = SeekTo(units, m_rate, static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT));
+    // Like the graph the engine was designed on, a seek returns once the new position is cued.
+    if (r == kOk) WaitSettled(kSettleTimeoutMs);
+    return r;
+}
+
+namespace {
+
+gboolean PadTaskRunning(GstElement *, GstPad *pad, gpointer running) {
+    if (gst_pad_get_task_state(pad) == GST_TASK_STARTED) *static_cast<bool *>(running) = true;
+    return !*static_cast<bool *>(running);
+}
+
+void ElementTaskRunning(const GValue *item, gpointer running) {
+    if (!*static_cast<bool *>(running))
+        gst_element_foreach_pad(GST_ELEMENT(g_value_get_object(item)), PadTaskRunning, running);
+}
+
+// Whether any streaming thread of the pipeline is still at work.
+bool AnyTaskRunning(GstElement *pipeline) {
+    bool running = false;
+    GstIterator *it = gst_bin_iterate_recurse(GST_BIN(pipeline));
+    gst_iterator_foreach(it, ElementTaskRunning, &running);
+    gst_iterator_free(it);
+    return running;
+}
+
+}  // namespace
+
+// Waits for the preroll to end in ASYNC_DONE or an error. Some demuxers, given a file that
+// ends inside its header, can lose their error to a flush and stop without a word; a preroll
+// where no streaming thread is left running cannot end any more and counts as failed.
+bool CDXGraph::WaitPreroll(std::uint64_t asyncBase, std::uint64_t errorBase) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kPrerollTimeoutMs);
+    std::optional<Clock::time_point> idleSince;
+    std::unique_lock lock(m_bus->mutex);
+    for (;;) {
+        if (m_bus->errors != errorBase) return false;
+        if (m_bus->asyncDone != asyncBase) return true;
+        const auto now = Clock::now();
+        if (now >= deadline) return false;
+        lock.unlock();
+        const bool running = GST_IS_BIN(m_builder) && AnyTaskRunning(m_builder);
+        lock.lock();
+        if (running) {
+            idleSince.reset();
+        } else if (!idleSince) {
+            idleSince = now;
+        } else if (now - *idleSince >= std::chrono::milliseconds(kStalledPrerollMs)) {
+            return false;
+        }
+        m_bus->cv.wait_for(lock, std::chrono::milliseconds(50));
+    }
 }
 
 CDXGraph::Result CDXGraph::RenderFile(const char *path) {
@@ -387,13 +449,8 @@ CDXGraph::Result CDXGraph::RenderFile(const char *path) {
     }
     const GstStateChangeReturn r = gst_element_set_state(m_control, GST_STATE_PAUSED);
     bool ok = r != GST_STATE_CHANGE_FAILURE;
-    if (ok && m_bus) {
-        std::unique_lock lock(m_bus->mutex);
-        const bool settled = m_bus->cv.wait_for(lock, std::chrono::milliseconds(kPrerollTimeoutMs), [&] {
-            return m_bus->errors != errorBase || m_bus->asyncDone != asyncBase || r != GST_STATE_CHANGE_ASYNC;
-        });
-        ok = settled && m_bus->errors == errorBase;
-    }
+    if (ok && r == GST_STATE_CHANGE_ASYNC) ok = m_bus ? WaitPreroll(asyncBase, errorBase) : WaitSettled(kPrerollTimeoutMs);
+    if (ok && m_bus) ok = m_bus->Errors() == errorBase;
     if (ok) {
         // Prerolled without a single stream to play is not a rendered file.
         gint videos = 0, audios = 0;
@@ -438,11 +495,7 @@ CDXGraph::Result CDXGraph::SetRate(double rate) {
         return kOk;
     }
     WaitSettled(kSettleTimeoutMs);
-    double current = 1.0;
-    if (GetRate(&current) == kOk && current == rate) {
-        m_rate = rate;
-        return kOk;
-    }
+    if (rate == m_rate) return kOk;
     gint64 ns = 0;
     if (!gst_element_query_position(m_seeking, GST_FORMAT_TIME, &ns) || ns < 0) ns = 0;
     const Result r = SeekTo(ns / 100, rate,
@@ -450,19 +503,15 @@ CDXGraph::Result CDXGraph::SetRate(double rate) {
     if (r == kOk) {
         m_rate = rate;
         m_ratePending = false;
+        WaitSettled(kSettleTimeoutMs);
     }
     return r;
 }
 
+// The rate the graph plays at. The pipeline's segment cannot tell it: the tempo filter
+// takes the rate over and hands its sink a normal-speed segment.
 CDXGraph::Result CDXGraph::GetRate(double *rate) {
     if (!m_seeking || !rate) return kFail;
-    if (IsPrerolled()) {
-        GstQuery *query = gst_query_new_segment(GST_FORMAT_TIME);
-        const bool answered = gst_element_query(m_seeking, query);
-        if (answered) gst_query_parse_segment(query, rate, nullptr, nullptr, nullptr);
-        gst_query_unref(query);
-        if (answered) return kOk;
-    }
     *rate = m_rate;
     return kOk;
 }

@@ -35,6 +35,8 @@ public:
     static void EnsureGstInitialised();
     // How long RenderFile waits for the pipeline to preroll before giving up.
     static constexpr int kPrerollTimeoutMs = 15000;
+    // A preroll with no streaming thread left running for this long has stalled.
+    static constexpr int kStalledPrerollMs = 500;
     // How long run / pause / seek wait for an asynchronous state change to settle.
     static constexpr int kSettleTimeoutMs = 5000;
 
@@ -92,6 +94,7 @@ private:
     Result QueryInterfaces();
     Result ChangeState(GstState wanted);
     bool IsPrerolled();
+    bool WaitPreroll(std::uint64_t asyncBase, std::uint64_t errorBase);
     bool InstallOutputSinks();
     void ApplyPending();
     Result SeekTo(std::int64_t units, double rate, GstSeekFlags flags);
@@ -111,6 +114,7 @@ private:
 
     std::shared_ptr<BusState> m_bus;
     bool m_outputInstalled = false;
+    bool m_attached = false;  // the pipeline came from Attach
     std::uintptr_t m_windowId = 0;
     double m_rate = 1.0;
     bool m_ratePending = false;

@@ -13,6 +13,15 @@ inline std::int64_t Position(CDxCtrl &engine) {
     return units;
 }
 
+// The position of the picture the video sink holds.
+inline std::int64_t VideoPosition(CDxCtrl &engine) {
+    gint64 ns = -1;
+    if (!engine.Graph() || !engine.Graph()->BasicVideo() ||
+        !gst_element_query_position(engine.Graph()->BasicVideo(), GST_FORMAT_TIME, &ns) || ns < 0)
+        return -1;
+    return ns / 100;
+}
+
 inline double Rate(CDxCtrl &engine) {
     double rate = 0.0;
     if (!engine.Graph() || engine.Graph()->GetRate(&rate) != CDXGraph::kOk) return 0.0;
