@@ -106,6 +106,7 @@ private:
     void CreateControls();
     void CreateMenus(QMenuBar *menuBar);
     bool HandleKey(int key, bool ctrl);
+    void Jump(bool toEnd, bool showText);
     void OnFileEnd();
     void OnEncChange();
     void OnDestroy();

@@ -146,24 +146,19 @@ void CKorvexDlg::StepBackward() {
     }
 }
 
-void CKorvexDlg::JumpToStart(bool showText) {
-    if (!m_pPlayer || !m_pPlayer->Proxy()) return;
-    const std::int32_t state = m_pPlayer->PlayState();
-    if (state != PLAY_STATE_PLAYING && state != PLAY_STATE_PAUSED) return;
-    m_pPlayer->Proxy()->GotoStart();
-    if (showText) {
-        SetPicText(QStringLiteral("Go to Start"));
-        if (state == PLAY_STATE_PAUSED) m_pPlayer->Refresh();
-    }
-}
+void CKorvexDlg::JumpToStart(bool showText) { Jump(false, showText); }
 
-void CKorvexDlg::JumpToEnd(bool showText) {
+void CKorvexDlg::JumpToEnd(bool showText) { Jump(true, showText); }
+
+void CKorvexDlg::Jump(bool toEnd, bool showText) {
     if (!m_pPlayer || !m_pPlayer->Proxy()) return;
     const std::int32_t state = m_pPlayer->PlayState();
     if (state != PLAY_STATE_PLAYING && state != PLAY_STATE_PAUSED) return;
-    m_pPlayer->Proxy()->GotoEnd(m_pPlayer->m_nTotalFrames);
+    if (toEnd) m_pPlayer->Proxy()->GotoEnd(m_pPlayer->m_nTotalFrames);
+    else m_pPlayer->Proxy()->GotoStart();
     if (showText) {
-        SetPicText(QStringLiteral("Go to End"));
+        SetPicText(toEnd ? QStringLiteral("Go to End") : QStringLiteral("Go to Start"));
+        // A still picture is redrawn so that the text appears on it.
         if (state == PLAY_STATE_PAUSED) m_pPlayer->Refresh();
     }
 }

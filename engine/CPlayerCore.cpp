@@ -4,10 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "CDxCtrl.h"
 #include "CTarnCtrl.h"
-#if KORVEX_HAVE_DSHOW
-#include "dshow/CDxCtrl.h"
-#endif
 
 CPlayerCore::CPlayerCore(CPlayerOwner *owner)
     : m_pProxy(std::make_unique<CPlayCtrlProxy>()), m_pOwner(owner) {}
@@ -20,12 +18,8 @@ CPlayerCore::~CPlayerCore() {
 
 bool CPlayerCore::ProbeCommonFormat(const std::wstring &path) {
     if (path.empty()) return false;
-#if KORVEX_HAVE_DSHOW
     if (!m_pDxProbe) m_pDxProbe = std::make_unique<CDxCtrl>();
-    return static_cast<CDxCtrl *>(m_pDxProbe.get())->ProbeRender(path);
-#else
-    return false;
-#endif
+    return m_pDxProbe->ProbeRender(path);
 }
 
 bool CPlayerCore::Open(const std::wstring &path) {
@@ -41,13 +35,8 @@ bool CPlayerCore::Open(const std::wstring &path) {
         m_nEngineType = ENGINE_NONE;
         return false;
     }
-    if (m_nEngineType == ENGINE_NATIVE) {
-        m_pProxy->SetEngine(std::make_unique<CTarnCtrl>());
-    } else {
-#if KORVEX_HAVE_DSHOW
-        m_pProxy->SetEngine(std::make_unique<CDxCtrl>());
-#endif
-    }
+    if (m_nEngineType == ENGINE_NATIVE) m_pProxy->SetEngine(std::make_unique<CTarnCtrl>());
+    else m_pProxy->SetEngine(std::make_unique<CDxCtrl>());
     m_pProxy->GetPort();
     return true;
 }

@@ -11,6 +11,7 @@
 
 #include "CPlayCtrlProxy.h"
 
+class CDxCtrl;
 class CPlayerOwner;
 
 enum PlayState : std::int32_t {
@@ -106,7 +107,7 @@ private:
     std::unique_ptr<std::uint8_t[]> m_pCaptureBuf;
     std::uint32_t m_nCaptureBufSize = 0;
     // The common-format engine used only for probing; created on the first such probe.
-    std::unique_ptr<CPlayCtrl> m_pDxProbe;
+    std::unique_ptr<CDxCtrl> m_pDxProbe;
     std::atomic<bool> m_bIndexReady{false};
     mutable std::mutex m_watermarkMutex;
     WatermarkRecord m_watermark{};

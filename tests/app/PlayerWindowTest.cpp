@@ -13,6 +13,7 @@
 #include "CKorvexDlg.h"
 #include "RealTimeGuard.h"
 #include "RecordingFixture.h"
+#include "TestMedia.h"
 #include "TempFolder.h"
 #include "VideoSurfaceWidget.h"
 
@@ -23,15 +24,6 @@ const std::string &Recording() {
     return path;
 }
 
-const std::string &AviFile() {
-    static const std::string path = [] {
-        std::string p = korvex::test::tempPath(".avi");
-        auto r = korvex::test::runProcess({"ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                           "testsrc=size=320x240:rate=25", "-t", "3", p});
-        return r.status == 0 ? p : std::string();
-    }();
-    return path;
-}
 
 struct Box {
     QString title;
@@ -83,29 +75,31 @@ protected:
     std::unique_ptr<CKorvexDlg> m_dlg;
 };
 
-TEST_F(PlayerWindow, FileThatIsNotThereShowsPlayFailed) {
-    m_dlg->m_strFilePath = L"/nonexistent/cam.mp4";
-    Box box = WatchMessageBox([&] { EXPECT_FALSE(m_dlg->OpenPlayFile()); });
-    EXPECT_EQ(box.title, "Player");
-    EXPECT_EQ(box.text, "Play failed.");
-    EXPECT_EQ(State(), PLAY_STATE_CLOSED);
+TEST_F(PlayerWindow, FileThatIsNotThereOrThatNoEngineTakesShowsPlayFailed) {
+    for (const std::string &path :
+         {std::string("/nonexistent/cam.mp4"), korvex::test::JunkFile(), std::string()}) {
+        m_dlg->m_strFilePath = QString::fromStdString(path).toStdWString();
+        Box box = WatchMessageBox([&] { EXPECT_FALSE(m_dlg->OpenPlayFile()); });
+        EXPECT_EQ(box.title, "Player") << path;
+        EXPECT_EQ(box.text, "Play failed.") << path;
+        EXPECT_EQ(State(), PLAY_STATE_CLOSED);
+    }
 }
 
-TEST_F(PlayerWindow, CommonFormatFileGoesToTheCommonFormatEngineOrFails) {
-    ASSERT_FALSE(AviFile().empty());
-    m_dlg->m_strFilePath = QString::fromStdString(AviFile()).toStdWString();
+TEST_F(PlayerWindow, CommonFormatFilePlaysThroughTheCommonFormatEngine) {
+    ASSERT_FALSE(korvex::test::AviFile().empty());
+    m_dlg->m_strFilePath = QString::fromStdString(korvex::test::AviFile()).toStdWString();
     bool opened = false;
     Box box = WatchMessageBox([&] { opened = m_dlg->OpenPlayFile(); });
-#if KORVEX_HAVE_DSHOW
     EXPECT_TRUE(opened);
     EXPECT_TRUE(box.text.isEmpty()) << box.text.toStdString();
     EXPECT_EQ(m_dlg->Player()->EngineType(), ENGINE_COMMON_FORMAT);
-    m_dlg->ClosePlayFile();
-#else
-    EXPECT_FALSE(opened);
-    EXPECT_EQ(box.text, "Play failed.");
-    EXPECT_EQ(m_dlg->Player()->EngineType(), ENGINE_NONE);
-#endif
+    EXPECT_EQ(State(), PLAY_STATE_PLAYING);
+    EXPECT_EQ(m_dlg->Player()->m_nFileTime, 3u);
+    Key(Qt::Key_F2);
+    EXPECT_EQ(State(), PLAY_STATE_PAUSED);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(State(), PLAY_STATE_CLOSED);
 }
 
 TEST_F(PlayerWindow, KeysWithoutAFileDoNothingAndEscapeDoesNotClose) {

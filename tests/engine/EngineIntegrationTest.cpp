@@ -8,10 +8,12 @@
 #include <mutex>
 #include <thread>
 
+#include "CDxCtrl.h"
 #include "CPlayerCore.h"
 #include "CTarnCtrl.h"
 #include "RealTimeGuard.h"
 #include "RecordingFixture.h"
+#include "TestMedia.h"
 #include "korvex/DebugOutput.h"
 
 namespace {
@@ -27,30 +29,21 @@ const std::string &Recording() {
     return path;
 }
 
-const std::string &AviFile() {
-    static const std::string path = [] {
-        std::string p = korvex::test::tempPath(".avi");
-        auto r = korvex::test::runProcess({"ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                           "testsrc=size=320x240:rate=25", "-t", "3", p});
-        return r.status == 0 ? p : std::string();
-    }();
-    return path;
-}
 
 TEST(NativeProbe, DecidesByContentAndGivesItsPortBack) {
     ASSERT_FALSE(Recording().empty());
-    ASSERT_FALSE(AviFile().empty());
+    ASSERT_FALSE(korvex::test::AviFile().empty());
     EXPECT_TRUE(CTarnCtrl::ProbeFile(Wide(Recording())));
     // A recording named like a common-format file is still native.
     const std::string renamed = korvex::test::tempPath(".avi");
     std::filesystem::copy_file(Recording(), renamed);
     EXPECT_TRUE(CTarnCtrl::ProbeFile(Wide(renamed)));
 
-    EXPECT_FALSE(CTarnCtrl::ProbeFile(Wide(AviFile())));
+    EXPECT_FALSE(CTarnCtrl::ProbeFile(Wide(korvex::test::AviFile())));
     EXPECT_FALSE(CTarnCtrl::ProbeFile(L"/nonexistent/cam.mp4"));
     EXPECT_FALSE(CTarnCtrl::ProbeFile(Wide(korvex::test::testTempDir())));
     // Refused files cost no port: far more probes than the library has ports.
-    for (int i = 0; i < SPLAY_MAX_PORT + 8; ++i) ASSERT_FALSE(CTarnCtrl::ProbeFile(Wide(AviFile()))) << i;
+    for (int i = 0; i < SPLAY_MAX_PORT + 8; ++i) ASSERT_FALSE(CTarnCtrl::ProbeFile(Wide(korvex::test::AviFile()))) << i;
     EXPECT_TRUE(CTarnCtrl::ProbeFile(Wide(Recording())));
 }
 
@@ -63,17 +56,16 @@ TEST(PlayerCoreOverLibrary, ChoosesTheEngineByProbing) {
     EXPECT_FALSE(core.Open(L""));
     EXPECT_EQ(core.EngineType(), ENGINE_NONE);
 
-#if KORVEX_HAVE_DSHOW
     // Several common-format files in a row: each probe renders in a fresh graph.
     for (int i = 0; i < 2; ++i) {
-        EXPECT_TRUE(core.Open(Wide(AviFile()))) << i;
+        EXPECT_TRUE(core.Open(Wide(korvex::test::AviFile()))) << i;
         EXPECT_EQ(core.EngineType(), ENGINE_COMMON_FORMAT);
+        EXPECT_NE(dynamic_cast<CDxCtrl *>(core.Proxy()->Engine()), nullptr);
         core.Close();
     }
-#else
-    EXPECT_FALSE(core.Open(Wide(AviFile())));
+    // A file neither engine takes.
+    EXPECT_FALSE(core.Open(Wide(korvex::test::JunkFile())));
     EXPECT_EQ(core.EngineType(), ENGINE_NONE);
-#endif
 }
 
 class NativeEngineFile : public ::testing::Test {

@@ -3,29 +3,12 @@
 #include <charconv>
 #include <cstdio>
 
+#include "korvex/Utf8.h"
+
 namespace korvex::settingsfile {
 namespace {
 
 constexpr const char *kHeader = "KorvexSettings 1";
-
-void appendUtf8(std::string &out, char32_t cp) {
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 std::string quote(const std::string &raw) {
     std::string out = "\"";
@@ -99,39 +82,6 @@ bool expectSpace(const std::string &line, size_t &pos) {
 
 }  // namespace
 
-std::optional<std::wstring> fromUtf8(const std::string &text) {
-    std::wstring out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size();) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        char32_t cp;
-        int extra;
-        if (c < 0x80) { cp = c; extra = 0; }
-        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
-        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
-        else return std::nullopt;
-        if (i + extra >= text.size()) return std::nullopt;
-        for (int k = 1; k <= extra; ++k) {
-            unsigned char cc = static_cast<unsigned char>(text[i + k]);
-            if ((cc & 0xC0) != 0x80) return std::nullopt;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-        out += static_cast<wchar_t>(cp);
-        i += extra + 1;
-    }
-    return out;
-}
-
-std::string toUtf8(const std::wstring &text) {
-    std::string out;
-    out.reserve(text.size());
-    for (wchar_t wc : text) appendUtf8(out, static_cast<char32_t>(wc));
-    return out;
-}
-
 std::optional<Values> parse(const std::string &text) {
     Values values;
     size_t start = 0;
@@ -153,7 +103,7 @@ std::optional<Values> parse(const std::string &text) {
         ++pos;
         auto name = unquote(line, pos);
         if (!name || !expectSpace(line, pos)) return std::nullopt;
-        if (!fromUtf8(*name)) return std::nullopt;
+        if (!utf8ToWide(*name)) return std::nullopt;
         SettingValue value;
         if (kind == "number") {
             std::uint32_t number = 0;
@@ -164,7 +114,7 @@ std::optional<Values> parse(const std::string &text) {
         } else if (kind == "text") {
             auto raw = unquote(line, pos);
             if (!raw || pos != line.size()) return std::nullopt;
-            auto wide = fromUtf8(*raw);
+            auto wide = utf8ToWide(*raw);
             if (!wide) return std::nullopt;
             value = std::move(*wide);
         } else {
@@ -182,7 +132,7 @@ std::string serialize(const Values &values) {
         if (const auto *number = std::get_if<std::uint32_t>(&value)) {
             out += "number " + quote(name) + " " + std::to_string(*number) + "\n";
         } else {
-            out += "text " + quote(name) + " " + quote(toUtf8(std::get<std::wstring>(value))) + "\n";
+            out += "text " + quote(name) + " " + quote(wideToUtf8Lossy(std::get<std::wstring>(value))) + "\n";
         }
     }
     return out;

@@ -20,9 +20,4 @@ using Values = std::map<std::string, SettingValue>;
 std::optional<Values> parse(const std::string &text);
 std::string serialize(const Values &values);
 
-// UTF-8 <-> wide text (UTF-32 on this platform). fromUtf8 fails on invalid input; toUtf8
-// writes U+FFFD for code points that have no UTF-8 form.
-std::optional<std::wstring> fromUtf8(const std::string &text);
-std::string toUtf8(const std::wstring &text);
-
 }  // namespace korvex::settingsfile
