@@ -42,6 +42,9 @@ CIHListBox::CIHListBox(QWidget *parent, int controlId) : QListWidget(parent) {
     pal.setColor(QPalette::Highlight, QColor(0x2f, 0x8c, 0xf0));
     pal.setColor(QPalette::HighlightedText, Qt::white);
     setPalette(pal);
+    // Entries get a little air; the colours stay the palette's.
+    setStyleSheet(QStringLiteral("QListView::item { padding: 2px 4px; border: none; }"
+                                 "QListView::item:selected { background: #2f8cf0; color: #ffffff; }"));
     verticalScrollBar()->setStyleSheet(kFlatScrollBars);
     horizontalScrollBar()->setStyleSheet(kFlatScrollBars);
     connect(model(), &QAbstractItemModel::rowsInserted, this, [this] { UpdateHorizontalExtent(); });

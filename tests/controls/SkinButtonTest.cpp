@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QTest>
+#include <QToolTip>
 
 #include "CSkinButton.h"
 
@@ -101,6 +102,19 @@ TEST_F(SkinButtonTest, PressShowsThePressedPictureAndClicks) {
     EXPECT_NE(pressed, hovered);
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(19, 19));
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(SkinButtonTest, TooltipAppearsAfterItsOwnShortDelay) {
+    ASSERT_TRUE(button->SetSkin(204, 202, 203, "Go to Start"));
+    QCursor::setPos(button->mapToGlobal(QPoint(10, 10)));
+    Hover();
+    EXPECT_EQ(CSkinButton::kTipDelayMs, 200);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2000));
+    EXPECT_TRUE(QToolTip::text().contains("Go to Start"));
+    // Pressing the button puts the tip away.
+    QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+    QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
 }
 
 TEST_F(SkinButtonTest, LongTooltipsWrapAtTwoHundredPixels) {
