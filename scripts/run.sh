@@ -3,8 +3,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEX_TESTS=OFF >/dev/null
-cmake --build build -j"$(nproc)"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+# Only the programs used here are built (the tests are not needed to run the player).
+targets=(korvex-rec korvex-cli)
+if cmake --build build --target help | grep -q '^korvex-player:'; then targets+=(korvex-player); fi
+cmake --build build -j"$(nproc)" --target "${targets[@]}"
 mkdir -p build/samples
 sample=build/samples/sample.mp4
 [ -s "$sample" ] || build/bin/korvex-rec --codec h264 --seconds 20 --audio alaw \
