@@ -145,9 +145,9 @@ QString CReportCtrl::GetItemText(int row, int column) const {
     return cell ? cell->text() : QString();
 }
 
-bool CReportCtrl::SetItemTextColor(int row, int column, const QColor &colour) {
+bool CReportCtrl::SetCellColor(int row, int column, const QColor &colour, bool text) {
     if (row < 0 || row >= int(m_rows.size()) || column < -1 || column >= columnCount()) return false;
-    auto &colours = m_rows[row]->text;
+    auto &colours = text ? m_rows[row]->text : m_rows[row]->background;
     if (column < 0)
         std::fill(colours.begin(), colours.end(), colour);
     else
@@ -156,15 +156,12 @@ bool CReportCtrl::SetItemTextColor(int row, int column, const QColor &colour) {
     return true;
 }
 
+bool CReportCtrl::SetItemTextColor(int row, int column, const QColor &colour) {
+    return SetCellColor(row, column, colour, true);
+}
+
 bool CReportCtrl::SetItemBkColor(int row, int column, const QColor &colour) {
-    if (row < 0 || row >= int(m_rows.size()) || column < -1 || column >= columnCount()) return false;
-    auto &colours = m_rows[row]->background;
-    if (column < 0)
-        std::fill(colours.begin(), colours.end(), colour);
-    else
-        colours[column] = colour;
-    viewport()->update();
-    return true;
+    return SetCellColor(row, column, colour, false);
 }
 
 QColor CReportCtrl::GetItemTextColor(int row, int column) const {

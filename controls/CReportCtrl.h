@@ -49,6 +49,7 @@ private:
     friend class CellDelegate;
 
     const RowColors *Record(int row) const;
+    bool SetCellColor(int row, int column, const QColor &colour, bool text);
     void OnRowsInserted(int first, int last);
     void OnRowsRemoved(int first, int last);
     void OnColumnsInserted(int first, int last);

@@ -144,6 +144,25 @@ void DrawEmblem(QPainter &p, const QRectF &r, bool recDot) {
     }
 }
 
+// The program's name, "Korvex" heavy and "Player" light, from `left` on `baseline`; a
+// negative `left` centres it in `width`.
+void DrawWordmark(QPainter &p, int pixelSize, int left, int baseline, int width, int gap) {
+    QFont bold("Liberation Sans");
+    bold.setPixelSize(pixelSize);
+    bold.setBold(true);
+    QFont light = bold;
+    light.setBold(false);
+    const int wBold = QFontMetrics(bold).horizontalAdvance("Korvex");
+    const int wLight = QFontMetrics(light).horizontalAdvance("Player");
+    const int x = left >= 0 ? left : (width - (wBold + gap + wLight)) / 2;
+    p.setFont(bold);
+    p.setPen(QColor(0xee, 0xf0, 0xf3));
+    p.drawText(x, baseline, "Korvex");
+    p.setFont(light);
+    p.setPen(QColor(0x96, 0x9d, 0xa5));
+    p.drawText(x + wBold + gap, baseline, "Player");
+}
+
 QImage TitleLogo() {
     QImage img = NewImage({128, 29});
     FillTitleRows(img, 29);
@@ -151,19 +170,7 @@ QImage TitleLogo() {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     DrawEmblem(p, QRectF(2, 6, 17, 17), false);
-    QFont bold("Liberation Sans");
-    bold.setPixelSize(14);
-    bold.setBold(true);
-    QFont light = bold;
-    light.setBold(false);
-    p.setFont(bold);
-    p.setPen(QColor(0xec, 0xee, 0xf1));
-    const int baseline = 19;
-    p.drawText(26, baseline, "Korvex");
-    const int x = 26 + QFontMetrics(bold).horizontalAdvance("Korvex") + 4;
-    p.setFont(light);
-    p.setPen(QColor(0x9c, 0xa3, 0xab));
-    p.drawText(x, baseline, "Player");
+    DrawWordmark(p, 14, 26, 19, img.width(), 4);
     return img;
 }
 
@@ -182,22 +189,7 @@ QImage PictureLogo() {
     glow.setColorAt(1, WithAlpha(P::Accent(), 0));
     p.fillRect(img.rect(), glow);
     DrawEmblem(p, QRectF(168, 52, 64, 64), true);
-
-    QFont bold("Liberation Sans");
-    bold.setPixelSize(30);
-    bold.setBold(true);
-    QFont light = bold;
-    light.setBold(false);
-    const int wBold = QFontMetrics(bold).horizontalAdvance("Korvex");
-    const int wLight = QFontMetrics(light).horizontalAdvance("Player");
-    const int gap = 8;
-    int x = (400 - (wBold + gap + wLight)) / 2;
-    p.setFont(bold);
-    p.setPen(QColor(0xf0, 0xf2, 0xf5));
-    p.drawText(x, 164, "Korvex");
-    p.setFont(light);
-    p.setPen(QColor(0x8e, 0x96, 0x9f));
-    p.drawText(x + wBold + gap, 164, "Player");
+    DrawWordmark(p, 30, -1, 164, img.width(), 8);
     // A short accent rule under the name.
     p.fillRect(QRectF(184, 180, 32, 2), P::Accent());
     return img;
