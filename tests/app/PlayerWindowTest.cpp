@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "CAboutDlg.h"
 #include "CKorvexDlg.h"
 #include "RealTimeGuard.h"
@@ -178,6 +180,52 @@ TEST_F(PlayerWindow, RecordingShowsMovingVideoPausesStepsAndCloses) {
     Key(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(State(), PLAY_STATE_CLOSED);
     EXPECT_EQ(m_dlg->Player()->Proxy(), nullptr);
+}
+
+// Counts the events of one type that reach an object.
+class EventCounter : public QObject {
+public:
+    explicit EventCounter(QEvent::Type type) : m_type(type) {}
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == m_type) ++count;
+        return false;
+    }
+private:
+    QEvent::Type m_type;
+};
+
+TEST_F(PlayerWindow, PicturesAndMessagesFromLibraryThreadsReachTheWindow) {
+    // A picture with a red left half and a blue right half, as a library thread hands it over.
+    QImage picture(160, 120, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 80; ++x) picture.setPixel(x, y, qRgb(255, 0, 0));
+    HWND handle = m_dlg->VideoArea()->Handle();
+    EventCounter fileEnds(static_cast<QEvent::Type>(QEvent::User + 34));
+    m_dlg->installEventFilter(&fileEnds);
+
+    std::thread library([&] {
+        SPLAY_IMAGE image{picture.bits(), picture.width(), picture.height(),
+                          static_cast<std::int32_t>(picture.bytesPerLine())};
+        for (int i = 0; i < 50; ++i) handle->splay.present(handle->splay.user, &image);
+        // A burst of the same message is handled once.
+        for (int i = 0; i < 5; ++i) handle->splay.post_message(handle->splay.user, SPLAY_WM_FILE_END, 0, 0);
+    });
+    library.join();
+    EXPECT_EQ(m_dlg->VideoArea()->FramesPresented(), 50u);
+    ASSERT_TRUE(WaitFor([&] { return fileEnds.count > 0; }, 2000));
+    QTest::qWait(50);
+    EXPECT_EQ(fileEnds.count, 1);
+    m_dlg->removeEventFilter(&fileEnds);
+
+    // Painted scaled to the whole area: red on the left edge, blue on the right edge.
+    const QImage shown = m_dlg->VideoArea()->grab().toImage();
+    ASSERT_GT(shown.width(), 160);
+    const int mid = shown.height() / 2;
+    EXPECT_EQ(QColor(shown.pixel(2, mid)), QColor(Qt::red));
+    EXPECT_EQ(QColor(shown.pixel(shown.width() - 3, mid)), QColor(Qt::blue));
+    EXPECT_EQ(QColor(shown.pixel(shown.width() / 2 - 4, 2)), QColor(Qt::red));
 }
 
 TEST_F(PlayerWindow, OnPictureTextIsDrawnIntoThePicture) {
