@@ -5,7 +5,6 @@
 // queued copies first: QCoreApplication::removePostedEvents(receiver, type).
 #include <QCoreApplication>
 #include <QEvent>
-#include <QPointer>
 #include <cstdint>
 
 namespace korvex {
