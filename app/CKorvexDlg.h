@@ -107,6 +107,9 @@ private:
     void CreateMenus(QMenuBar *menuBar);
     bool HandleKey(int key, bool ctrl);
     void Jump(bool toEnd, bool showText);
+    void Step(bool forward);
+    // The proxy when a file is playing or paused (the states that allow locating), else null.
+    CPlayCtrlProxy *ProxyWhilePlayingOrPaused() const;
     void OnFileEnd();
     void OnEncChange();
     void OnDestroy();

@@ -102,11 +102,10 @@ void CKorvexDlg::PlayOrPause() {
 }
 
 void CKorvexDlg::StopPlay() {
-    if (!m_pPlayer) return;
-    const std::int32_t state = m_pPlayer->PlayState();
-    if (state != PLAY_STATE_PLAYING && state != PLAY_STATE_PAUSED) return;
+    CPlayCtrlProxy *proxy = ProxyWhilePlayingOrPaused();
+    if (!proxy) return;
     m_statusTimer.stop();
-    if (CPlayCtrlProxy *proxy = m_pPlayer->Proxy()) proxy->Stop();
+    proxy->Stop();
     m_pPlayer->SetPlayState(PLAY_STATE_STOPPED);
     UpdatePlayState();
 }
@@ -126,24 +125,21 @@ void CKorvexDlg::ClosePlayFile() {
     update();
 }
 
-void CKorvexDlg::StepForward() {
-    if (!m_pPlayer) return;
+CPlayCtrlProxy *CKorvexDlg::ProxyWhilePlayingOrPaused() const {
+    if (!m_pPlayer) return nullptr;
     const std::int32_t state = m_pPlayer->PlayState();
-    if (state != PLAY_STATE_PLAYING && state != PLAY_STATE_PAUSED) return;
-    if (m_pPlayer->Proxy() && m_pPlayer->Proxy()->OneByOne()) {
-        m_pPlayer->SetPlayState(PLAY_STATE_PAUSED);
-        UpdatePlayState();
-    }
+    return state == PLAY_STATE_PLAYING || state == PLAY_STATE_PAUSED ? m_pPlayer->Proxy() : nullptr;
 }
 
-void CKorvexDlg::StepBackward() {
-    if (!m_pPlayer) return;
-    const std::int32_t state = m_pPlayer->PlayState();
-    if (state != PLAY_STATE_PLAYING && state != PLAY_STATE_PAUSED) return;
-    if (m_pPlayer->Proxy() && m_pPlayer->Proxy()->OneByOneBack()) {
-        m_pPlayer->SetPlayState(PLAY_STATE_PAUSED);
-        UpdatePlayState();
-    }
+void CKorvexDlg::StepForward() { Step(true); }
+
+void CKorvexDlg::StepBackward() { Step(false); }
+
+void CKorvexDlg::Step(bool forward) {
+    CPlayCtrlProxy *proxy = ProxyWhilePlayingOrPaused();
+    if (!proxy || !(forward ? proxy->OneByOne() : proxy->OneByOneBack())) return;
+    m_pPlayer->SetPlayState(PLAY_STATE_PAUSED);
+    UpdatePlayState();
 }
 
 void CKorvexDlg::JumpToStart(bool showText) { Jump(false, showText); }
@@ -151,15 +147,14 @@ void CKorvexDlg::JumpToStart(bool showText) { Jump(false, showText); }
 void CKorvexDlg::JumpToEnd(bool showText) { Jump(true, showText); }
 
 void CKorvexDlg::Jump(bool toEnd, bool showText) {
-    if (!m_pPlayer || !m_pPlayer->Proxy()) return;
-    const std::int32_t state = m_pPlayer->PlayState();
-    if (state != PLAY_STATE_PLAYING && state != PLAY_STATE_PAUSED) return;
-    if (toEnd) m_pPlayer->Proxy()->GotoEnd(m_pPlayer->m_nTotalFrames);
-    else m_pPlayer->Proxy()->GotoStart();
+    CPlayCtrlProxy *proxy = ProxyWhilePlayingOrPaused();
+    if (!proxy) return;
+    if (toEnd) proxy->GotoEnd(m_pPlayer->m_nTotalFrames);
+    else proxy->GotoStart();
     if (showText) {
         SetPicText(toEnd ? QStringLiteral("Go to End") : QStringLiteral("Go to Start"));
         // A still picture is redrawn so that the text appears on it.
-        if (state == PLAY_STATE_PAUSED) m_pPlayer->Refresh();
+        if (m_pPlayer->PlayState() == PLAY_STATE_PAUSED) m_pPlayer->Refresh();
     }
 }
 
