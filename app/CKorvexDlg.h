@@ -93,6 +93,9 @@ public:
     const korvex::CPersistedValues &Persisted() const { return m_persisted; }
     korvex::CPersistedValues &Persisted() { return m_persisted; }
     std::int32_t FrameRate() const { return m_nFrameRate.load(); }
+    // The absolute time (year, month, day, hour, minute, second, millisecond) of the first
+    // decoded video frame of the open file; all 0 until one is decoded.
+    std::array<std::int32_t, 7> FirstFrameTime() const;
 
     std::wstring m_strFilePath;
 

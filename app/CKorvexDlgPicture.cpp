@@ -17,6 +17,11 @@ void CKorvexDlg::OnVideoFrameInfo(const SPLAY_FRAME_INFO &info) {
     }
 }
 
+std::array<std::int32_t, 7> CKorvexDlg::FirstFrameTime() const {
+    std::lock_guard<std::mutex> lock(m_frameInfoMutex);
+    return m_frameTime;
+}
+
 void CKorvexDlg::ResetFrameInfo() {
     m_nFrameRate.store(0);
     {

@@ -228,6 +228,21 @@ TEST_F(PlayerWindow, PicturesAndMessagesFromLibraryThreadsReachTheWindow) {
     EXPECT_EQ(QColor(shown.pixel(shown.width() / 2 - 4, 2)), QColor(Qt::red));
 }
 
+TEST_F(PlayerWindow, DecodedFramesGiveTheFrameRateAndTheFilesFirstTimeOnce) {
+    SPLAY_FRAME_INFO first{};
+    first.nType = SPLAY_FRAME_TYPE_VIDEO_I;
+    first.nFrameRate = 25;
+    first.nYear = 2026;
+    first.nHour = 8;
+    SPLAY_FRAME_INFO later = first;
+    later.nFrameRate = 30;
+    later.nHour = 9;
+    m_dlg->OnVideoFrameInfo(first);
+    m_dlg->OnVideoFrameInfo(later);
+    EXPECT_EQ(m_dlg->FrameRate(), 30);
+    EXPECT_EQ(m_dlg->FirstFrameTime(), (std::array<std::int32_t, 7>{2026, 0, 0, 8, 0, 0, 0}));
+}
+
 TEST_F(PlayerWindow, OnPictureTextIsDrawnIntoThePicture) {
     // The draw routine paints into the very picture the library is about to show.
     QImage picture(352, 288, QImage::Format_RGB32);
