@@ -10,9 +10,9 @@
 namespace {
 
 double indexVsCat() {
-    // 1 GiB: one GOP of 1080p at a high bit rate, repeated.
+    // About 1 GiB: one GOP of 1080p, repeated for 20 minutes.
     const std::string path = bench::recording(
-        "index-1g.mp4", "--codec h264 --size 1920x1080 --fps 25 --gop 50 --bitrate 40000000 --seconds 215 --loop");
+        "index-1g.mp4", "--codec h264 --size 1920x1080 --fps 25 --gop 50 --seconds 1200 --loop");
     if (path.empty()) return -1;
     splay::MediaInfo info;
     if (splay::probeMediaFile(path, info)) return -1;
