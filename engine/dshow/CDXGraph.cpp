@@ -33,13 +33,14 @@ GstElement *MakeFakeSink(const char *name, bool sync) {
 
 // A platform sink that cannot even reach READY (no display, no sound server) is replaced by
 // a clocked fake sink, so a file still plays (and is timed) on a machine without devices.
+// A sink that works stays READY: the device it found is the one the pipeline then uses.
 GstElement *MakeDeviceSink(const char *factory, const char *name, bool usable) {
     if (usable) {
         if (GstElement *sink = gst_element_factory_make(factory, name)) {
             gst_object_ref_sink(sink);
-            const bool ok = gst_element_set_state(sink, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
+            if (gst_element_set_state(sink, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE)
+                return sink;  // the caller owns this (non-floating) reference
             gst_element_set_state(sink, GST_STATE_NULL);
-            if (ok) return sink;  // the caller owns this (non-floating) reference
             gst_object_unref(sink);
         }
     }
