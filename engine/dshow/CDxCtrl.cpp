@@ -1,7 +1,10 @@
 #include "CDxCtrl.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
+
+#include "korvex/Utf8.h"
 
 namespace {
 
@@ -10,34 +13,11 @@ constexpr std::uint32_t kGraphNotifyMessage = 0x0400 + 20;
 // The probe converts the path into a buffer of this size.
 constexpr std::size_t kProbePathBuffer = 512;
 
-bool AppendUtf8(std::string &out, std::uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        if (c >= 0xD800 && c <= 0xDFFF) return false;
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c <= 0x10FFFF) {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        return false;
-    }
-    return true;
-}
-
-bool Utf8(const std::wstring &path, std::string &out) {
-    out.clear();
-    for (wchar_t ch : path) {
-        if (ch == 0 || !AppendUtf8(out, static_cast<std::uint32_t>(ch))) return false;
-    }
-    return true;
+// The multibyte form of a path: UTF-8, or nothing for a NUL or a value that is not a
+// Unicode scalar (no file can have such a name, so it is never shortened or replaced).
+std::optional<std::string> Utf8(const std::wstring &path) {
+    if (path.find(L'\0') != std::wstring::npos) return std::nullopt;
+    return korvex::wideToUtf8(path);
 }
 
 }  // namespace
@@ -47,9 +27,9 @@ CDxCtrl::CDxCtrl(CDXGraph::Output output) : m_output(output), m_graph(std::make_
 CDxCtrl::~CDxCtrl() { ReleaseGraph(); }
 
 bool CDxCtrl::ToMultibyte(const std::wstring &path, char *buf, std::size_t size) {
-    std::string utf8;
-    if (!buf || size == 0 || !Utf8(path, utf8) || utf8.size() + 1 > size) return false;
-    std::memcpy(buf, utf8.c_str(), utf8.size() + 1);
+    const auto utf8 = Utf8(path);
+    if (!buf || size == 0 || !utf8 || utf8->size() + 1 > size) return false;
+    std::memcpy(buf, utf8->c_str(), utf8->size() + 1);
     return true;
 }
 
@@ -87,12 +67,12 @@ bool CDxCtrl::GetPort() { return true; }
 
 bool CDxCtrl::OpenFile(const std::wstring &path) {
     ReleaseGraph();
-    std::string multibyte;
-    if (!Utf8(path, multibyte)) return false;
+    const auto multibyte = Utf8(path);
+    if (!multibyte) return false;
     m_graph = std::make_unique<CDXGraph>(m_output);
     m_graph->SetVideoWindow(m_windowId);
     m_graph->Create();
-    bool ok = m_graph->RenderFile(multibyte.c_str()) == CDXGraph::kOk;
+    bool ok = m_graph->RenderFile(multibyte->c_str()) == CDXGraph::kOk;
     if (ok) {
         // Clips of a second or less are refused.
         const std::int64_t units = Duration();

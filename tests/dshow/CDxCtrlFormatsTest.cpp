@@ -30,11 +30,4 @@ TEST_P(CommonFormat, ProbeAcceptsAndEnginePlaysBothStreams) {
     EXPECT_EQ(engine.Graph(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Containers, CommonFormat,
-                         ::testing::Values("clip.avi", "clip.wmv", "clip.asf", "clip.rm", "clip.mp4", "clip.mkv"),
-                         [](const auto &info) {
-                             std::string name = info.param;
-                             for (auto &c : name)
-                                 if (c == '.') c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Containers, CommonFormat, ::testing::ValuesIn(kContainerClips), ClipTestName);

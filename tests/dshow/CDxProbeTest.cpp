@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <vector>
 
 #include "CDxCtrl.h"
 #include "MediaFiles.h"
@@ -17,6 +18,13 @@ using namespace dshowtest;
 using namespace std::chrono_literals;
 
 namespace {
+
+// Which of the eight roles the graph holds, in field order.
+std::vector<bool> Roles(const CDXGraph &graph) {
+    return {graph.GraphBuilder() != nullptr, graph.MediaControl() != nullptr, graph.MediaEvent() != nullptr,
+            graph.BasicAudio() != nullptr,   graph.BasicVideo() != nullptr,   graph.VideoWindow() != nullptr,
+            graph.MediaSeeking() != nullptr, graph.FrameStep() != nullptr};
+}
 
 int ThreadCount() {
     int count = 0;
@@ -108,14 +116,7 @@ TEST(CDXGraph, RolesRegistrationAndEmptyGraph) {
     ASSERT_EQ(graph.Create(), CDXGraph::kOk);
     EXPECT_EQ(CDXGraph::LivePipelines(), before + 1);
     EXPECT_EQ(graph.Create(), CDXGraph::kFail);
-    EXPECT_NE(graph.GraphBuilder(), nullptr);
-    EXPECT_NE(graph.MediaControl(), nullptr);
-    EXPECT_NE(graph.MediaEvent(), nullptr);
-    EXPECT_NE(graph.BasicAudio(), nullptr);
-    EXPECT_NE(graph.BasicVideo(), nullptr);
-    EXPECT_NE(graph.VideoWindow(), nullptr);
-    EXPECT_NE(graph.MediaSeeking(), nullptr);
-    EXPECT_NE(graph.FrameStep(), nullptr);
+    EXPECT_EQ(Roles(graph), std::vector<bool>(8, true));
     EXPECT_NE(graph.Cookie(), 0u);
     const std::string name = GST_OBJECT_NAME(graph.GraphBuilder());
     EXPECT_TRUE(std::regex_match(name, std::regex("FilterGraph 0x[0-9a-f]+ pid [0-9a-f]+"))) << name;
@@ -133,14 +134,7 @@ TEST(CDXGraph, RolesRegistrationAndEmptyGraph) {
     other.Release();
 
     graph.Release();
-    EXPECT_EQ(graph.GraphBuilder(), nullptr);
-    EXPECT_EQ(graph.MediaControl(), nullptr);
-    EXPECT_EQ(graph.MediaEvent(), nullptr);
-    EXPECT_EQ(graph.BasicAudio(), nullptr);
-    EXPECT_EQ(graph.BasicVideo(), nullptr);
-    EXPECT_EQ(graph.VideoWindow(), nullptr);
-    EXPECT_EQ(graph.MediaSeeking(), nullptr);
-    EXPECT_EQ(graph.FrameStep(), nullptr);
+    EXPECT_EQ(Roles(graph), std::vector<bool>(8, false));
     EXPECT_EQ(graph.Cookie(), 0u);
     EXPECT_EQ(CDXGraph::LivePipelines(), before);
 }

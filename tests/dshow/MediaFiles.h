@@ -5,7 +5,19 @@
 #include <functional>
 #include <string>
 
+#include <gtest/gtest.h>
+
 namespace dshowtest {
+
+// The clips of every container the engine is meant for, and their names in test names.
+inline constexpr const char *kContainerClips[] = {"clip.avi", "clip.wmv", "clip.asf",
+                                                  "clip.rm", "clip.mp4", "clip.mkv"};
+inline std::string ClipTestName(const ::testing::TestParamInfo<const char *> &info) {
+    std::string name = info.param;
+    for (auto &c : name)
+        if (c == '.') c = '_';
+    return name;
+}
 
 // The path of the named file, made on first request; empty when ffmpeg failed. Names:
 // clip.avi (mpeg4 + mp3), clip.wmv and clip.asf (wmv2 + wmav2), clip.rm (rv20 + ac3),

@@ -40,14 +40,7 @@ TEST_P(CoreCommonFormat, ChosenByProbingAndPlayed) {
     EXPECT_EQ(core.Proxy(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Containers, CoreCommonFormat,
-                         ::testing::Values("clip.avi", "clip.wmv", "clip.asf", "clip.rm", "clip.mp4", "clip.mkv"),
-                         [](const auto &info) {
-                             std::string name = info.param;
-                             for (auto &c : name)
-                                 if (c == '.') c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Containers, CoreCommonFormat, ::testing::ValuesIn(kContainerClips), ClipTestName);
 
 TEST(CoreCommonFormatSequence, EachFileOnItsOwnMeritsWithTheStoredSpeed) {
     CPlayerCore core;
