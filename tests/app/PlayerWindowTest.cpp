@@ -136,6 +136,17 @@ bool IsFlat(const QImage &image) {
     return true;
 }
 
+// Opaque yellow pixels in the top left corner, where the on-picture text goes.
+int YellowPixels(const QImage &picture) {
+    int yellow = 0;
+    for (int y = 0; y < std::min(60, picture.height()); ++y)
+        for (int x = 0; x < std::min(200, picture.width()); ++x) {
+            QRgb p = picture.pixel(x, y);
+            if (qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) < 60) ++yellow;
+        }
+    return yellow;
+}
+
 TEST_F(PlayerWindow, RecordingShowsMovingVideoPausesStepsAndCloses) {
     ASSERT_FALSE(Recording().empty());
     SKIP_WITHOUT_REAL_TIME_PLAYBACK(Recording());
@@ -171,6 +182,8 @@ TEST_F(PlayerWindow, RecordingShowsMovingVideoPausesStepsAndCloses) {
     Key(Qt::Key_Left, Qt::ControlModifier);
     EXPECT_EQ(m_dlg->PicText(), "Go to Start");
     EXPECT_EQ(m_dlg->Player()->Proxy()->GetCurrentFrameNum(), 0u);
+    EXPECT_TRUE(WaitFor([&] { return YellowPixels(video->CurrentFrame()) > 20; }, 3000))
+        << "the text is drawn on the still picture";
 
     // F2 again plays on; "." stops; Ctrl+C closes.
     Key(Qt::Key_F2);
@@ -252,13 +265,7 @@ TEST_F(PlayerWindow, OnPictureTextIsDrawnIntoThePicture) {
     EXPECT_TRUE(IsFlat(picture)) << "no text, nothing drawn";
     m_dlg->SetPicText("Go to End");
     m_dlg->DrawOnPicture(&dc);
-    int yellow = 0;
-    for (int y = 0; y < 60; ++y)
-        for (int x = 0; x < 200; ++x) {
-            QRgb p = picture.pixel(x, y);
-            if (qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) < 60) ++yellow;
-        }
-    EXPECT_GT(yellow, 20);
+    EXPECT_GT(YellowPixels(picture), 20);
     for (int y = 100; y < 288; ++y) EXPECT_EQ(picture.pixel(300, y), qRgb(0, 0, 0));
 }
 
