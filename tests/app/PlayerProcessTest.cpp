@@ -95,7 +95,9 @@ TEST(PlayerProcess, UnderXvfbTheWindowShowsMovingVideo) {
         "XDG_CONFIG_HOME='" + tmp.path().string() + "' QT_QPA_PLATFORM=xcb '" KORVEX_PLAYER_PATH "' '" +
         Recording() + "' & pid=$!; sleep 4; import -window root '" + a + "'; sleep 1; import -window root '" + b +
         "'; kill -TERM $pid; wait $pid";
-    auto result = korvex::test::runProcess({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script});
+    // The X server's number is searched from 131 up, away from where other test groups start.
+    auto result = korvex::test::runProcess(
+        {"xvfb-run", "-a", "-n", "131", "-s", "-screen 0 1024x768x24", "sh", "-c", script});
     EXPECT_EQ(result.status, 0) << result.err;
     QImage first(QString::fromStdString(a)), second(QString::fromStdString(b));
     ASSERT_FALSE(first.isNull());
