@@ -185,7 +185,12 @@ TEST_F(PlayerWindow, RecordingShowsMovingVideoPausesStepsAndCloses) {
     EXPECT_TRUE(WaitFor([&] { return YellowPixels(video->CurrentFrame()) > 20; }, 3000))
         << "the text is drawn on the still picture";
 
-    // F2 again plays on; "." stops; Ctrl+C closes.
+    // F2 again plays on; Ctrl+Right goes to the end, and the end of the file stops playback.
+    Key(Qt::Key_F2);
+    EXPECT_EQ(State(), PLAY_STATE_PLAYING);
+    Key(Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_TRUE(WaitFor([&] { return State() == PLAY_STATE_STOPPED; }, 5000));
+    // Played again from stop, then "." stops and Ctrl+C closes.
     Key(Qt::Key_F2);
     EXPECT_EQ(State(), PLAY_STATE_PLAYING);
     Key(Qt::Key_Period);
