@@ -1,5 +1,6 @@
 #include "TerminationSignals.h"
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
 #include <csignal>
 #include <sys/socket.h>
@@ -21,7 +22,7 @@ void OnSignal(int) {
 void InstallTerminationHandler(std::function<void()> onSignal) {
     if (g_signalFds[0] >= 0) return;
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_signalFds) != 0) return;
-    auto *notifier = new QSocketNotifier(g_signalFds[1], QSocketNotifier::Read);
+    auto *notifier = new QSocketNotifier(g_signalFds[1], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [onSignal = std::move(onSignal)] {
         char buf[16];
         while (::read(g_signalFds[1], buf, sizeof buf) > 0) {
