@@ -12,6 +12,8 @@ namespace {
 // a key frame there.
 constexpr int kEstimateScanUnits = 600;
 constexpr int kEstimateTries = 8;
+// Access units a picture can come out after its own (B-frame reordering and frame threads).
+constexpr std::int64_t kReorderWindow = 64;
 }  // namespace
 
 FrameCursor::FrameCursor(const MediaInfo &info, FrameIndex &index) : info_(info), index_(index) {}
@@ -104,6 +106,7 @@ bool FrameCursor::feed() {
             error_ = SPLAY_KEY_ERROR;
             continue;  // without the key the picture cannot be shown; keep reading metadata
         }
+        if (skipUnit && skipUnit(au)) continue;
         const std::int64_t tag = nextTag_++;
         pending_[tag] = Pending{au.pts, au.key, std::move(au.meta)};
         if (!decoder_.send(au.data.data(), au.data.size(), tag)) pending_.erase(tag);
@@ -121,8 +124,11 @@ void FrameCursor::emit(std::int64_t tag, DecodedFrame &out) {
     auto it = pending_.find(tag);
     if (it != pending_.end()) {
         info = std::move(it->second);
-        pending_.erase(pending_.begin(), std::next(it));
+        pending_.erase(it);
     }
+    // Pictures come out in display order, so a reference picture decoded before the B pictures
+    // it is shown after is still pending here; only units far behind never will come out.
+    pending_.erase(pending_.begin(), pending_.lower_bound(tag - kReorderWindow));
     std::uint32_t number;
     const std::int64_t dur = frameDuration();
     if (info.pts >= 0 && anchorPts_ >= 0 && info.pts >= anchorPts_)

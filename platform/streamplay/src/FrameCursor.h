@@ -45,6 +45,9 @@ public:
     std::function<void(const korvex::fmt::FrameMetadata &)> onMetadata;
     // Called with every audio chunk met while reading, when set.
     std::function<void(AudioChunk &&)> onAudio;
+    // Asked about every access unit (decrypted) before it goes to the decoder; true drops it.
+    // The player uses it to skip pictures nothing else refers to when it cannot decode all.
+    std::function<bool(const AccessUnit &)> skipUnit;
 
 private:
     struct Pending {
