@@ -1,0 +1,34 @@
+#pragma once
+// Brightness, contrast, saturation and hue of shown pictures (each 0..128, 64 leaves the
+// picture as it is), plus a luminance gain, done as one affine map on B, G, R pixels: the
+// adjustment is defined on luma and colour difference (BT.601) and folded into a 3x3 matrix
+// with an offset, so each pixel costs a few multiply-adds.
+#include <array>
+#include <cstdint>
+
+namespace splay {
+
+struct ColorValues {
+    int brightness = 64, contrast = 64, saturation = 64, hue = 64;
+    bool neutral() const { return brightness == 64 && contrast == 64 && saturation == 64 && hue == 64; }
+    friend bool operator==(const ColorValues &, const ColorValues &) = default;
+};
+
+class ColorAdjust {
+public:
+    // `gain` scales luma (the anti-flicker correction); 1 leaves it.
+    void configure(const ColorValues &v, double gain = 1.0);
+    bool identity() const { return identity_; }
+    // In place on rows of B, G, R, X.
+    void apply(std::uint8_t *pixels, int width, int height, int stride) const;
+
+private:
+    std::array<std::int32_t, 9> m_{};  // 16.16 fixed point, rows R', G', B' over columns R, G, B
+    std::array<std::int32_t, 3> o_{};
+    bool identity_ = true;
+    ColorValues last_{};
+    double lastGain_ = 1.0;
+    bool configured_ = false;
+};
+
+}  // namespace splay

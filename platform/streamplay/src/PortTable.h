@@ -1,0 +1,12 @@
+#pragma once
+// The port behind a port number, for the library's own tests and measurements, which drive a
+// port through the C API and look inside it (its clock, its statistics).
+#include <cstdint>
+#include <memory>
+
+namespace splay {
+
+class Port;
+std::shared_ptr<Port> portForTesting(std::int32_t port);
+
+}  // namespace splay

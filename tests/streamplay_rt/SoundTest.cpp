@@ -1,0 +1,57 @@
+// Sound through the process's sound device (SDL's dummy driver in CI keeps real time): at
+// normal speed forwards the pictures follow it; at any other speed it is silent.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "AudioOutput.h"
+#include "HeadlessSurface.h"
+#include "TestPort.h"
+
+using namespace rt;
+using namespace std::chrono_literals;
+
+TEST(Sound, PicturesFollowTheSoundOnlyAtNormalSpeed) {
+    TestPort port(recording({"--audio", "alaw", "--seconds", "6"}), /*manualClock=*/false);
+    ASSERT_TRUE(port.opened());
+    HeadlessSurface w;
+    if (!SPlay_PlaySound(port.id())) GTEST_SKIP() << "no sound device (set SDL_AUDIODRIVER=dummy)";
+    ASSERT_TRUE(SPlay_SetVolume(port.id(), 0xFFFF));
+    EXPECT_FALSE(SPlay_SetVolume(port.id(), 0x10000));
+    auto &audio = splay::AudioOutput::instance();
+    const auto heardBefore = audio.stats().audibleOut;
+    ASSERT_TRUE(SPlay_Play(port.id(), w.hwnd()));
+    std::this_thread::sleep_for(1500ms);
+
+    auto s = port.stats();
+    ASSERT_TRUE(s);
+    EXPECT_GT(s->audioLed, 20u);
+    // Lip sync: each picture is shown when the sound reaches its time, within 40 ms.
+    EXPECT_LE(s->audioSkewOver40ms * 20, s->audioLed) << "max skew " << s->maxAudioSkewUs << " us";
+    EXPECT_GT(audio.stats().audibleOut - heardBefore, 6000u);  // most of 1.5 s at 8 kHz
+    const int shown = w.lastNumber();
+    EXPECT_GT(shown, 25);
+    EXPECT_LT(shown, 50);
+
+    // Twice as fast: silence, and the monotonic clock leads.
+    ASSERT_TRUE(SPlay_Fast(port.id()));
+    std::this_thread::sleep_for(200ms);
+    const auto led = port.stats()->audioLed;
+    const auto heard = audio.stats().audibleOut;
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(port.stats()->audioLed, led);
+    EXPECT_EQ(audio.stats().audibleOut, heard);
+    EXPECT_GT(w.lastNumber(), shown + 20);
+
+    // Back to normal speed: the sound leads again.
+    ASSERT_TRUE(SPlay_Slow(port.id()));
+    std::this_thread::sleep_for(600ms);
+    EXPECT_GT(port.stats()->audioLed, led);
+    EXPECT_GT(audio.stats().audibleOut, heard);
+
+    // Sound off: the pictures go on by themselves.
+    ASSERT_TRUE(SPlay_StopSound());
+    const int before = w.lastNumber();
+    std::this_thread::sleep_for(400ms);
+    EXPECT_GT(w.lastNumber(), before + 5);
+}
