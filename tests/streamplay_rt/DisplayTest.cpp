@@ -262,3 +262,26 @@ TEST(Display, AbsoluteTimeFollowsEveryShownFrame) {
         EXPECT_EQ(f.nStamp, int(f.dwFrameNum) * 40);
     }
 }
+
+// The watermark callback is called as the records are met while playing.
+TEST(Display, WatermarkCallbackDuringPlayback) {
+    static int calls = 0;
+    static std::vector<std::uint8_t> record;
+    calls = 0;
+    TestPort port(recording({"--watermark", "12345,00:11:22:33:44:55,3,7,9"}));
+    HeadlessSurface w;
+    SPlay_SetCheckWatermarkCallBack(
+        port.id(),
+        [](int32_t, SPLAY_WATERMARK_INFO *info, void *) {
+            ++calls;
+            record.assign(info->pData, info->pData + info->nSize);
+        },
+        nullptr);
+    ASSERT_TRUE(SPlay_Play(port.id(), w.hwnd()));
+    port.settle();
+    const int atStart = calls;
+    for (int i = 0; i < 25; ++i) port.advance(kFrameMs);
+    EXPECT_GE(calls - atStart, 2);  // a key frame every 10 pictures
+    ASSERT_EQ(record.size(), 17u);
+    EXPECT_EQ(record[4] | record[5] << 8 | record[6] << 16 | record[7] << 24, 12345);
+}

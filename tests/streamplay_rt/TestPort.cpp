@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "Port.h"
 #include "PortTable.h"
 #include "RecordingFixture.h"
 
 namespace rt {
+namespace {
+// Tests never play into the machine's speakers: SDL's dummy driver keeps real time silently,
+// unless a driver was chosen on purpose.
+const bool g_dummySound = [] { return setenv("SDL_AUDIODRIVER", "dummy", 0) == 0; }();
+}  // namespace
 
 std::string recording(const std::vector<std::string> &extra) {
     std::vector<std::string> args{"--size", "320x240", "--fps", "25",          "--gop",

@@ -6,6 +6,11 @@
 #include "ColorAdjust.h"
 #include "FrameCache.h"
 #include "PlayClock.h"
+#include "Renderer.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+}
 
 using namespace splay;
 
@@ -83,4 +88,62 @@ TEST(ColorAdjust, NeutralValuesLeaveThePictureAndEachValueDoesWhatItSays) {
     EXPECT_EQ(px[10], 255);
     a.configure(ColorValues{64, 64, 64, 64}, 1.1);  // the anti-flicker gain alone
     EXPECT_FALSE(a.identity());
+}
+
+namespace {
+
+// A grey 4:2:0 picture of one luma value.
+DecodedFrame greyFrame(int luma, std::uint32_t number) {
+    DecodedFrame f;
+    f.picture = makeFrame();
+    AVFrame *p = f.picture.get();
+    p->format = AV_PIX_FMT_YUV420P;
+    p->width = 64;
+    p->height = 48;
+    EXPECT_EQ(av_frame_get_buffer(p, 0), 0);
+    for (int y = 0; y < p->height; ++y) std::memset(p->data[0] + y * p->linesize[0], luma, p->width);
+    for (int c = 1; c < 3; ++c)
+        for (int y = 0; y < p->height / 2; ++y) std::memset(p->data[c] + y * p->linesize[c], 128, p->width / 2);
+    f.number = number;
+    return f;
+}
+
+std::vector<int> g_means;
+
+void recordMean(void *, const SPLAY_IMAGE *image) {
+    long sum = 0;
+    for (int y = 0; y < image->height; ++y)
+        for (int x = 0; x < image->width; ++x) sum += image->pixels[y * image->stride + x * 4 + 1];
+    g_means.push_back(int(sum / (image->width * image->height)));
+}
+
+}  // namespace
+
+// Anti-flicker evens out a picture that brightens and darkens from frame to frame, and leaves
+// a steady picture alone.
+TEST(Renderer, DeflashEvensOutFlicker) {
+    Renderer r;
+    SPLAY_WINDOW w{nullptr, &recordMean, nullptr};
+    r.setMainWindow(&w);
+    auto swing = [&](bool deflash) {
+        g_means.clear();
+        r.updateSettings([&](PictureSettings &s) { s.deflash = deflash; });
+        r.restartSequence();
+        for (std::uint32_t i = 0; i < 20; ++i) r.render(greyFrame(i % 2 ? 116 : 100, i), kRegionMain, true, 0, 25, {});
+        int lo = 255, hi = 0;
+        for (std::size_t i = 10; i < g_means.size(); ++i) {
+            lo = std::min(lo, g_means[i]);
+            hi = std::max(hi, g_means[i]);
+        }
+        return hi - lo;
+    };
+    EXPECT_GE(swing(false), 15);
+    EXPECT_LE(swing(true), 3);
+    g_means.clear();
+    r.updateSettings([&](PictureSettings &s) { s.deflash = false; });
+    r.render(greyFrame(100, 0), kRegionMain, true, 0, 25, {});
+    r.updateSettings([&](PictureSettings &s) { s.deflash = true; });
+    r.restartSequence();
+    for (std::uint32_t i = 0; i < 5; ++i) r.render(greyFrame(100, i), kRegionMain, true, 0, 25, {});
+    for (int m : g_means) EXPECT_EQ(m, g_means.front());
 }

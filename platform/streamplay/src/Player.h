@@ -204,6 +204,7 @@ private:
     double decodeRate_ = 0;                    // stream time decoded per wall time
     DropPolicy::Mode segmentMode_ = DropPolicy::Mode::Everything;  // of the reverse part in work
     std::uint64_t keyOnlyGops_ = 0;
+    DropPolicy::Mode lastMode_ = DropPolicy::Mode::Everything;
     std::int64_t firstPts_ = -1;
 
     // Presenting thread only.

@@ -7,6 +7,7 @@
 
 #include "AudioOutput.h"
 #include "LibraryThread.h"
+#include "korvex/DebugOutput.h"
 #include "Player.h"
 
 namespace splay {
@@ -145,6 +146,11 @@ DropPolicy::Mode Player::chooseMode() {
         m = DropPolicy::Mode::KeyFramesOnly;
         ++keyOnlyGops_;
     }
+    if ((m == DropPolicy::Mode::KeyFramesOnly) != (lastMode_ == DropPolicy::Mode::KeyFramesOnly))
+        korvex::debugOutputF("StreamPlay: port %d decodes %s at %gx (decoding runs at %.2fx)", int(s_.port),
+                             m == DropPolicy::Mode::KeyFramesOnly ? "key frames only" : "every picture", rate,
+                             decodeRate_);
+    lastMode_ = m;
     return m;
 }
 

@@ -134,7 +134,10 @@ double Renderer::deflashGain(const AVFrame *picture, bool newFrame) {
         for (int x = 0; x < picture->width; x += 8, ++n) sum += row[x];
     }
     if (n == 0) return lastGain_ = 1.0;
-    const double mean = std::max(1.0, double(sum) / double(n));
+    // The gain scales the full-range pixels shown, so the mean is taken on that scale.
+    double mean = double(sum) / double(n);
+    if (picture->color_range != AVCOL_RANGE_JPEG) mean = (mean - 16.0) * 255.0 / 219.0;
+    mean = std::max(1.0, mean);
     if (lumaAverage_ < 0 || std::fabs(mean - lumaAverage_) > kDeflashSceneChange * lumaAverage_) {
         lumaAverage_ = mean;  // first picture or a new scene: nothing to even out
         return lastGain_ = 1.0;

@@ -52,6 +52,9 @@ R withPort(std::int32_t port, R fail, Fn &&fn) {
         } else {
             lock.lock();
         }
+        // Callbacks the call makes on this thread (a redraw, a watermark met while locating)
+        // must not wait for the lock it holds.
+        splay::LibraryThreadScope inside;
         return fn(*p);
     } catch (...) {
         p->setError(SPLAY_ALLOC_MEMORY_ERROR);
