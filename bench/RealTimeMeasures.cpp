@@ -1,0 +1,191 @@
+// Measures of the library's real-time side, on a 1080p25 H.264 recording with 50-frame GOPs:
+// reverse play against its nominal rate and the pictures it holds, back steps against
+// decoding forwards, and 8x forward play against the rate asked for. Pictures go to a window
+// that copies them, as a user interface does.
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "FrameCursor.h"
+#include "FrameIndex.h"
+#include "MediaFile.h"
+#include "Measure.h"
+#include "Port.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kFps = 25.0;
+
+std::string recording1080p() {
+    return bench::recording("rt-1080p.mp4",
+                            "--codec h264 --size 1920x1080 --fps 25 --gop 50 --seconds 90 --loop --audio none");
+}
+
+// A window that copies each picture and notes which frame it was and when.
+struct BenchWindow {
+    struct Shown {
+        std::uint32_t frame;
+        Clock::time_point at;
+    };
+    SPLAY_WINDOW window{};
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::vector<Shown> shown;
+    std::vector<std::uint8_t> copy;
+
+    BenchWindow() {
+        window.user = this;
+        window.present = [](void *user, const SPLAY_IMAGE *image) {
+            auto *self = static_cast<BenchWindow *>(user);
+            self->copy.resize(std::size_t(image->stride) * image->height);
+            std::memcpy(self->copy.data(), image->pixels, self->copy.size());
+        };
+    }
+    // The frame number comes with the decoded-frame callback, after the picture was presented.
+    void attach(splay::Port &port) {
+        static BenchWindow *current = nullptr;
+        current = this;
+        port.callbacks.update([](splay::Callbacks &c) {
+            c.decoded = [](std::int32_t, const std::uint8_t *, std::int32_t, SPLAY_FRAME_INFO *info, void *,
+                           std::int32_t) {
+                std::lock_guard<std::mutex> lock(current->mutex);
+                current->shown.push_back({info->dwFrameNum, Clock::now()});
+                current->cv.notify_all();
+            };
+        });
+    }
+    bool waitFor(std::uint32_t frame, int ms = 20000) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return cv.wait_for(lock, std::chrono::milliseconds(ms),
+                           [&] { return !shown.empty() && shown.back().frame == frame; });
+    }
+    std::size_t count() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return shown.size();
+    }
+    std::vector<Shown> since(std::size_t i) {
+        std::lock_guard<std::mutex> lock(mutex);
+        return std::vector<Shown>(shown.begin() + std::ptrdiff_t(std::min(i, shown.size())), shown.end());
+    }
+};
+
+std::uint32_t openIndexed(splay::Port &port, const std::string &path) {
+    if (path.empty() || !port.openFile(path.c_str())) return 0;
+    SPLAY_FRAME_POS pos{};
+    port.keyFramePos(0xFFFFFF00u, SPLAY_BY_FRAMENUM, true, &pos);  // waits for the whole index
+    return port.totalFrames();
+}
+
+struct ReverseResult {
+    double fpsRatio = -1;
+    double peakFrames = -1;
+};
+
+// Reverse play from the end for 8 s: pictures shown per second over 25, and the decoded
+// pictures held at the peak.
+ReverseResult reverseRun() {
+    static std::optional<ReverseResult> done;
+    if (done) return *done;
+    ReverseResult r;
+    splay::Port port(SPLAY_MAX_PORT - 1);
+    const std::uint32_t total = openIndexed(port, recording1080p());
+    if (total < 300) return r;
+    BenchWindow w;
+    w.attach(port);
+    port.setCurrentFrame(total - 1);
+    port.play(&w.window);
+    port.reversePlay();
+    if (!w.waitFor(total - 2)) return r;
+    const std::size_t from = w.count() - 1;
+    std::this_thread::sleep_for(std::chrono::seconds(8));
+    const auto shown = w.since(from);
+    const auto stats = port.playerStats();
+    port.stop();
+    if (shown.size() < 2 || !stats) return r;
+    const double seconds = std::chrono::duration<double>(shown.back().at - shown.front().at).count();
+    r.fpsRatio = double(shown.size() - 1) / seconds / kFps;
+    r.peakFrames = double(stats->peakHeld);
+    done = r;
+    return r;
+}
+
+// Fifty back steps from frame 149 (across the key frame at 100): the median time from the call
+// until the picture is shown, over the time one frame takes to decode forwards.
+double backstepVsForward() {
+    const std::string path = recording1080p();
+    splay::Port port(SPLAY_MAX_PORT - 1);
+    if (openIndexed(port, path) < 300) return -1;
+    BenchWindow w;
+    w.attach(port);
+    port.setCurrentFrame(149);
+    port.play(&w.window);
+    port.pause(true);
+    if (!w.waitFor(149)) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::vector<double> costs;
+    for (std::uint32_t target = 148; target >= 99; --target) {
+        const auto t0 = Clock::now();
+        if (!port.step(-1) || !w.waitFor(target)) return -1;
+        costs.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+        // The user looks at each picture a moment before the next step.
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+    port.stop();
+    std::sort(costs.begin(), costs.end());
+    const double median = costs[costs.size() / 2];
+
+    splay::MediaInfo info;
+    if (splay::probeMediaFile(path, info)) return -1;
+    splay::FrameIndex index;
+    index.buildNow({info.path, info.payloadOffset, info.programStream, info.codec, info.fps});
+    splay::FrameCursor cursor(info, index);
+    if (!cursor.open()) return -1;
+    splay::DecodedFrame f;
+    if (!cursor.seekTo(0, f)) return -1;
+    int frames = 0;
+    const double forward = bench::secondsOf([&] {
+        for (; frames < 250 && cursor.next(f); ++frames) {
+        }
+    });
+    if (frames == 0) return -1;
+    return median / (forward / frames);
+}
+
+// 8x forwards for 6 s after a second of warming up: stream time shown per wall time over 8.
+double fast8xRatio() {
+    splay::Port port(SPLAY_MAX_PORT - 1);
+    if (openIndexed(port, recording1080p()) < 2000) return -1;
+    BenchWindow w;
+    w.attach(port);
+    port.play(&w.window);
+    for (int i = 0; i < 3; ++i) port.fast();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const std::size_t from = w.count();
+    std::this_thread::sleep_for(std::chrono::seconds(6));
+    const auto shown = w.since(from);
+    port.stop();
+    if (shown.size() < 2) return -1;
+    const double stream = double(shown.back().frame - shown.front().frame) / kFps;
+    const double wall = std::chrono::duration<double>(shown.back().at - shown.front().at).count();
+    return stream / wall / 8.0;
+}
+
+bench::Register r1("reverse_fps_ratio",
+                   "reverse play of 1080p25 H.264, GOP 50: pictures shown per second / 25; target >= 1.0",
+                   [] { return reverseRun().fpsRatio; });
+bench::Register r2("reverse_peak_frames",
+                   "decoded pictures held at the peak during that reverse play; target <= 100 (2 GOPs)",
+                   [] { return reverseRun().peakFrames; });
+bench::Register r3("backstep_vs_forward",
+                   "median cost of one back step in a run of 50 / decoding one frame forwards; target <= 2.0",
+                   backstepVsForward);
+bench::Register r4("fast8x_ratio", "8x forward play of 1080p25: stream time shown per second / 8; target >= 1.0",
+                   fast8xRatio);
+
+}  // namespace
