@@ -11,7 +11,6 @@
 #include <chrono>
 #include <thread>
 
-#include "RealTimeGuard.h"
 #include "RecordingFixture.h"
 #include "TempFolder.h"
 #include "korvex/SettingsStore.h"
@@ -87,7 +86,6 @@ bool OnPath(const char *program) {
 TEST(PlayerProcess, UnderXvfbTheWindowShowsMovingVideo) {
     if (!OnPath("xvfb-run") || !OnPath("import")) GTEST_SKIP() << "xvfb-run or ImageMagick's import missing";
     ASSERT_FALSE(Recording().empty());
-    SKIP_WITHOUT_REAL_TIME_PLAYBACK(Recording());
     TempFolder tmp;
     const std::string a = (tmp.path() / "a.png").string(), b = (tmp.path() / "b.png").string();
     // Two screenshots of the whole screen a second apart, then the window is closed.

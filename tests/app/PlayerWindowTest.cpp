@@ -13,7 +13,6 @@
 
 #include "CAboutDlg.h"
 #include "CKorvexDlg.h"
-#include "RealTimeGuard.h"
 #include "RecordingFixture.h"
 #include "TestMedia.h"
 #include "TempFolder.h"
@@ -149,7 +148,6 @@ int YellowPixels(const QImage &picture) {
 
 TEST_F(PlayerWindow, RecordingShowsMovingVideoPausesStepsAndCloses) {
     ASSERT_FALSE(Recording().empty());
-    SKIP_WITHOUT_REAL_TIME_PLAYBACK(Recording());
     m_dlg->m_strFilePath = QString::fromStdString(Recording()).toStdWString();
     ASSERT_TRUE(m_dlg->OpenPlayFile());
     EXPECT_EQ(State(), PLAY_STATE_PLAYING);

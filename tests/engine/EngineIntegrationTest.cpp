@@ -11,7 +11,6 @@
 #include "CDxCtrl.h"
 #include "CPlayerCore.h"
 #include "CTarnCtrl.h"
-#include "RealTimeGuard.h"
 #include "RecordingFixture.h"
 #include "TestMedia.h"
 #include "korvex/DebugOutput.h"
@@ -141,7 +140,6 @@ TEST_F(NativeEngineFile, SnapshotsAndAbsoluteTimeOfTheShownFrame) {
 
 TEST(PlayerCoreOverLibrary, PlaysIntoAWindowPausesStepsAndCloses) {
     ASSERT_FALSE(Recording().empty());
-    SKIP_WITHOUT_REAL_TIME_PLAYBACK(Recording());
 
     struct Surface {
         std::atomic<int> frames{0};
