@@ -155,7 +155,19 @@ int SPlay_GetSystemTime(int32_t port, SPLAY_TIME *time);
 int SPlay_GetBMP(int32_t port, uint8_t *buf, uint32_t size, uint32_t *written);
 int SPlay_GetJPEG(int32_t port, uint8_t *buf, uint32_t size, uint32_t *written);
 
-/* Real-time playback */
+/* Real-time playback.
+ * Play starts (or continues) forward play at the current speed into hwnd (null: no window, the
+ * callbacks still run); after Stop the next Play starts at the first frame. ReversePlay plays
+ * backwards from the shown frame; Play goes forward again. Pause(1) holds the picture, Pause(0)
+ * continues in the current direction. Fast and Slow move one step along 1/8, 1/4, 1/2, 1, 2, 4,
+ * 8, 16 and fail beyond the ends; they continue a pause. OneByOne / OneByOneBack show the next /
+ * previous frame and pause; steps asked for in quick succession add up. While playing or paused,
+ * SetCurrentFrameNum and SetPlayedTimeEx are checked at once and done on the library's threads;
+ * GetCurrentFrameNum and GetPlayedTime report the target until it is shown. Without Play they
+ * decode the frame before returning. The file-end message is posted once each time play reaches
+ * the last frame (or, in reverse, the first). Stop, CloseFile, OpenFile and FreePort cannot be
+ * called from a callback; other calls from a callback fail with SPLAY_ORDER_ERROR rather than
+ * wait when the port is busy. */
 int SPlay_Play(int32_t port, SPLAY_HWND hwnd);
 int SPlay_Stop(int32_t port);
 int SPlay_Pause(int32_t port, uint32_t pause);
@@ -168,12 +180,19 @@ int SPlay_RefreshPlay(int32_t port);
 int SPlay_RefreshPlayEx(int32_t port, uint32_t region);
 int SPlay_ThrowBFrameNum(int32_t port, uint32_t num);
 
-/* Sound */
+/* Sound: one port of the process has it (PlaySound takes it, StopSound ends it). It plays at
+ * normal speed forwards only, and then it is the clock the pictures follow. */
 int SPlay_PlaySound(int32_t port);
 int SPlay_StopSound(void);
 int SPlay_SetVolume(int32_t port, uint32_t volume); /* 0 .. 0xFFFF */
 
-/* Display */
+/* Display.
+ * Region 0 is the window given to Play: enabled with a rectangle it shows that part of the
+ * picture at the picture's size (a window given here replaces the Play window); disabled it
+ * shows the whole picture. Region 1 is a second window showing the rectangle (or the whole
+ * picture) at the rectangle's size; disabling it stops it, after which the library no longer
+ * calls that window. Colour, overlays and display type apply to both; a paused picture follows
+ * changes of them at once. */
 int SPlay_SetDisplayRegion(int32_t port, uint32_t region, const SPLAY_RECT *src, SPLAY_HWND hwnd,
                            int32_t enable);
 int SPlay_SetColor(int32_t port, uint32_t region, int32_t brightness, int32_t contrast,
@@ -190,6 +209,11 @@ int SPlay_SetFileEndMsg(int32_t port, SPLAY_HWND hwnd, uint32_t message);
 int SPlay_SetEncChangeMsg(int32_t port, SPLAY_HWND hwnd, uint32_t message);
 int SPlay_SetFileRefCallBack(int32_t port, SPLAY_FILEREF_CB cb, void *user);
 int SPlay_SetCheckWatermarkCallBack(int32_t port, SPLAY_WATERMARK_CB cb, void *user);
+/* Per shown frame, on the library's presenting thread: the draw callback gets the RGB32 picture
+ * of region 0 before the window does (it may paint on it; a redraw calls it again); the display
+ * callback gets that picture as shown (buf, size, width, height, time stamp in ms, frame type);
+ * the decoded-frame callback gets the frame information, and the decoded picture (planar YUV as
+ * decoded) only when a buffer large enough was registered with it. */
 int SPlay_SetDisplayCallBack(int32_t port, SPLAY_DISPLAY_CB cb);
 int SPlay_SetDecCallBackEx(int32_t port, SPLAY_DEC_CB cb, uint8_t *buf, int32_t size);
 int SPlay_RegisterDrawFun(int32_t port, SPLAY_DRAW_CB cb, void *user);
