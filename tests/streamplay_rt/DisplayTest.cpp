@@ -4,7 +4,9 @@
 
 #include <cstring>
 
+#include <atomic>
 #include <cmath>
+#include <mutex>
 
 #include "HeadlessSurface.h"
 #include "TestPort.h"
@@ -265,7 +267,9 @@ TEST(Display, AbsoluteTimeFollowsEveryShownFrame) {
 
 // The watermark callback is called as the records are met while playing.
 TEST(Display, WatermarkCallbackDuringPlayback) {
-    static int calls = 0;
+    // Called on the decoding thread, which runs ahead of the test.
+    static std::atomic<int> calls{0};
+    static std::mutex mutex;
     static std::vector<std::uint8_t> record;
     calls = 0;
     TestPort port(recording({"--watermark", "12345,00:11:22:33:44:55,3,7,9"}));
@@ -273,8 +277,9 @@ TEST(Display, WatermarkCallbackDuringPlayback) {
     SPlay_SetCheckWatermarkCallBack(
         port.id(),
         [](int32_t, SPLAY_WATERMARK_INFO *info, void *) {
-            ++calls;
+            std::lock_guard<std::mutex> lock(mutex);
             record.assign(info->pData, info->pData + info->nSize);
+            ++calls;
         },
         nullptr);
     ASSERT_TRUE(SPlay_Play(port.id(), w.hwnd()));
@@ -282,6 +287,7 @@ TEST(Display, WatermarkCallbackDuringPlayback) {
     const int atStart = calls;
     for (int i = 0; i < 25; ++i) port.advance(kFrameMs);
     EXPECT_GE(calls - atStart, 2);  // a key frame every 10 pictures
+    std::lock_guard<std::mutex> lock(mutex);
     ASSERT_EQ(record.size(), 17u);
     EXPECT_EQ(record[4] | record[5] << 8 | record[6] << 16 | record[7] << 24, 12345);
 }
