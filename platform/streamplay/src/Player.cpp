@@ -80,11 +80,18 @@ Player::Player(PlayerSetup setup)
         shownTimeUs_ = timeUs(shownNumber_);
         newRequestLocked(Kind::Run, 1, s_.startFrame);
     }
-    decoder_ = std::thread([this] { decoderMain(); });
-    presenter_ = std::thread([this] { presenterMain(); });
+    try {
+        decoder_ = std::thread([this] { decoderMain(); });
+        presenter_ = std::thread([this] { presenterMain(); });
+    } catch (...) {
+        shutDown();  // no thread could be had: undo what was started, and report it
+        throw;
+    }
 }
 
-Player::~Player() {
+Player::~Player() { shutDown(); }
+
+void Player::shutDown() {
     {
         std::lock_guard<std::mutex> lock(m_);
         quit_ = true;

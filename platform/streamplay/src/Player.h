@@ -113,6 +113,8 @@ private:
         bool keyOnly = false;
     };
 
+    void shutDown();
+
     // -- commands (under m_)
     void newRequestLocked(Kind kind, int dir, std::int64_t frame);
     void resumeLocked();

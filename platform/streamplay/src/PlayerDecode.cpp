@@ -48,18 +48,24 @@ void Player::decoderMain() {
         lk.unlock();
         firstPts_ = index_.snapshot().firstPts;
         policy_.setThrowB(throwB_);
-        switch (r.kind) {
-        case Kind::Run:
-            if (r.dir > 0)
-                runForward(r);
-            else
-                runReverse(r);
-            break;
-        case Kind::Still:
-            serveStill(r);
-            break;
-        case Kind::None:
-            break;
+        try {
+            switch (r.kind) {
+            case Kind::Run:
+                if (r.dir > 0)
+                    runForward(r);
+                else
+                    runReverse(r);
+                break;
+            case Kind::Still:
+                serveStill(r);
+                break;
+            case Kind::None:
+                break;
+            }
+        } catch (...) {
+            // Out of memory, most likely: this run ends; the player waits for the next command.
+            korvex::debugOutputF("StreamPlay: port %d stopped decoding", int(s_.port));
+            cache_.clear();
         }
         audioWanted_ = false;
         policy_.setEnabled(false);

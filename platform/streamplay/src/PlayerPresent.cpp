@@ -7,6 +7,7 @@
 
 #include "AudioOutput.h"
 #include "LibraryThread.h"
+#include "korvex/DebugOutput.h"
 #include "Player.h"
 
 namespace splay {
@@ -62,7 +63,12 @@ void Player::waitPresenter(std::unique_lock<std::mutex> &lk, std::optional<std::
 void Player::show(DecodedFrame &&f, std::uint64_t) {
     const Callbacks cb = s_.callbacks->get();
     const int w = f.picture->width, h = f.picture->height;
-    s_.renderer->render(f, kRegionsAll, true, s_.port, fps_, cb);
+    try {
+        s_.renderer->render(f, kRegionsAll, true, s_.port, fps_, cb);
+    } catch (...) {
+        // A picture that could not be drawn (out of memory) is skipped, not the playback.
+        korvex::debugOutputF("StreamPlay: port %d could not show frame %u", int(s_.port), f.number);
+    }
     if (lastWidth_ && (w != lastWidth_ || h != lastHeight_)) postTo(cb.encChangeWnd, cb.encChangeMsg);
     lastWidth_ = w;
     lastHeight_ = h;
@@ -77,7 +83,11 @@ void Player::presenterMain() {
             const unsigned mask = std::exchange(refreshMask_, 0u);
             lk.unlock();
             const DecodedFrame f = s_.shown->clone();
-            if (f.picture) s_.renderer->render(f, mask, false, s_.port, fps_, s_.callbacks->get());
+            try {
+                if (f.picture) s_.renderer->render(f, mask, false, s_.port, fps_, s_.callbacks->get());
+            } catch (...) {
+                korvex::debugOutputF("StreamPlay: port %d could not redraw", int(s_.port));
+            }
             lk.lock();
             continue;
         }
