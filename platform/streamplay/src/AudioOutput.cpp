@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 #include "StreamPlay.h"
@@ -82,6 +83,12 @@ void AudioOutput::releaseAny() {
     }
 }
 
+double AudioOutput::gain(std::int32_t port) const {
+    if (port < 0 || port >= SPLAY_MAX_PORT) return 0;
+    std::lock_guard<std::mutex> lock(mutex_);
+    return gain_[port] / 65536.0;
+}
+
 bool AudioOutput::owns(std::int32_t port) const {
     std::lock_guard<std::mutex> lock(mutex_);
     return owner_ == port && port >= 0;
@@ -89,8 +96,11 @@ bool AudioOutput::owns(std::int32_t port) const {
 
 void AudioOutput::setVolume(std::int32_t port, std::uint32_t volume) {
     if (port < 0 || port >= SPLAY_MAX_PORT) return;
+    // The volume is a slider position on a cubic (perceived loudness) scale, as with the
+    // common-format engine, so the same position sounds the same in both.
+    const double v = std::min<std::uint32_t>(volume, 0xFFFF) / 65535.0;
     std::lock_guard<std::mutex> lock(mutex_);
-    volume_[port] = std::min<std::uint32_t>(volume, 0xFFFF);
+    gain_[port] = static_cast<std::int32_t>(std::lround(v * v * v * 65536.0));
 }
 
 void AudioOutput::prepare(std::int32_t port, std::uint64_t serial) {
@@ -179,7 +189,7 @@ void AudioOutput::fill(std::int16_t *out, int n) {
         std::memset(out, 0, static_cast<std::size_t>(n) * 2);
         return;
     }
-    const std::int32_t gain = static_cast<std::int32_t>(volume_[owner_]);
+    const std::int32_t gain = gain_[owner_];
     for (int i = 0; i < n; ++i, ++pos_) {
         while (!ring_.empty() && ring_.front().start + std::int64_t(ring_.front().data.size()) <= pos_) {
             ringSamples_ -= ring_.front().data.size();
@@ -189,7 +199,7 @@ void AudioOutput::fill(std::int16_t *out, int n) {
         if (!ring_.empty() && ring_.front().start <= pos_) {
             const Chunk &c = ring_.front();
             const std::size_t at = static_cast<std::size_t>(pos_ - c.start);
-            s = static_cast<std::int16_t>((std::int32_t(c.data[at]) * gain) / 0xFFFF);
+            s = static_cast<std::int16_t>((std::int32_t(c.data[at]) * gain) >> 16);
             ++stats_.audibleOut;
             stats_.lastAudiblePtsUs = usOf(c.start + std::int64_t(at));
             stats_.lastAudibleAtClockUs = usOf(pos_);

@@ -6,6 +6,8 @@
 // drifts from the pictures.
 #include <SDL2/SDL.h>
 
+#include "StreamPlay.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -25,6 +27,7 @@ public:
     void releaseAny();
     bool owns(std::int32_t port) const;
     void setVolume(std::int32_t port, std::uint32_t volume);  // 0..0xFFFF, kept for the port
+    double gain(std::int32_t port) const;                       // what that volume multiplies by
 
     // A new run of `serial` begins: samples of other runs go.
     void prepare(std::int32_t port, std::uint64_t serial);
@@ -65,7 +68,7 @@ private:
 
     mutable std::mutex mutex_;  // everything below; taken by the device's thread in callback()
     std::int32_t owner_ = -1;
-    std::uint32_t volume_[64] = {};
+    std::int32_t gain_[SPLAY_MAX_PORT] = {};  // by port, 16.16
     bool running_ = false;
     std::uint64_t serial_ = 0;
     std::int64_t pos_ = 0;         // next timeline sample to write
