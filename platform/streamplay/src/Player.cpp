@@ -241,10 +241,13 @@ bool Player::slower() {
     const std::int64_t now = s_.time->nowNs();
     syncClockFromSoundLocked(now);
     if (anchored_) clock_.setRate(dir_ * speedRate(speed_), now);
-    if (dir_ == 1 && old > 2.0 && !paused_) {
+    if (dir_ == 1 && old > 2.0) {
         // Above double speed pictures were left out ahead; at the slower pace they would show
         // as jumps, so play on from the shown picture with every picture.
-        newRequestLocked(Kind::Run, 1, std::int64_t(baseFrameLocked()) + 1);
+        if (paused_)
+            resumeNeedsRun_ = true;
+        else
+            newRequestLocked(Kind::Run, 1, std::int64_t(baseFrameLocked()) + 1);
     }
     if (paused_) resumeLocked();
     wakePresenterLocked();
