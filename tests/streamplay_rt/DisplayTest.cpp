@@ -16,8 +16,8 @@ using namespace rt;
 namespace {
 
 struct Paused {
-    TestPort port;
     HeadlessSurface main;
+    TestPort port;
     explicit Paused(const std::string &path) : port(path) {
         EXPECT_TRUE(port.opened());
         EXPECT_TRUE(SPlay_Play(port.id(), main.hwnd()));
@@ -66,8 +66,8 @@ int pixelsDiffering(const Picture &a, const Picture &b) {
 // The zoom tool's layout: the thumbnail window (region 1) gets the whole picture while the
 // main window (region 0) shows the chosen part enlarged.
 TEST(Display, SecondRegionGetsTheWholePictureWhileTheMainOneGetsTheCrop) {
+    HeadlessSurface thumb;  // outlives the port that may still draw into it
     Paused p(recording());
-    HeadlessSurface thumb;
     const SPLAY_RECT whole{0, 0, 320, 240}, quarter{160, 120, 320, 240};
     ASSERT_TRUE(SPlay_SetDisplayRegion(p.port.id(), 1, &whole, thumb.hwnd(), 1));
     ASSERT_TRUE(SPlay_RefreshPlayEx(p.port.id(), 1));
@@ -189,8 +189,8 @@ Seen g_seen;
 // decoded-frame callbacks follow every shown frame with its number and absolute time.
 TEST(Display, CallbacksSeeEveryShownFrame) {
     g_seen = {};
-    TestPort port(recording());
     HeadlessSurface w;
+    TestPort port(recording());
     SPlay_RegisterDrawFun(
         port.id(),
         [](int32_t, SPLAY_DC *dc, void *user) {
@@ -249,8 +249,8 @@ TEST(Display, CallbacksSeeEveryShownFrame) {
 TEST(Display, AbsoluteTimeFollowsEveryShownFrame) {
     static std::vector<SPLAY_FRAME_INFO> infos;
     infos.clear();
-    TestPort port(recording({"--bframes", "2"}));
     HeadlessSurface w;
+    TestPort port(recording({"--bframes", "2"}));
     SPlay_SetDecCallBackEx(
         port.id(), [](int32_t, const uint8_t *, int32_t, SPLAY_FRAME_INFO *info, void *, int32_t) { infos.push_back(*info); },
         nullptr, 0);
@@ -272,8 +272,8 @@ TEST(Display, WatermarkCallbackDuringPlayback) {
     static std::mutex mutex;
     static std::vector<std::uint8_t> record;
     calls = 0;
-    TestPort port(recording({"--watermark", "12345,00:11:22:33:44:55,3,7,9"}));
     HeadlessSurface w;
+    TestPort port(recording({"--watermark", "12345,00:11:22:33:44:55,3,7,9"}));
     SPlay_SetCheckWatermarkCallBack(
         port.id(),
         [](int32_t, SPLAY_WATERMARK_INFO *info, void *) {

@@ -26,8 +26,8 @@ std::vector<int> range(int first, int last) {
 }
 
 struct Playing {
-    TestPort port;
     HeadlessSurface window;
+    TestPort port;
     explicit Playing(const std::string &path) : port(path) {
         EXPECT_TRUE(port.opened());
         SPlay_SetFileEndMsg(port.id(), window.hwnd(), SPLAY_WM_FILE_END);
@@ -305,8 +305,8 @@ TEST(Playback, ThrowsBFramesAsAsked) {
     auto typesShown = [&](uint32_t thrown) {
         static std::vector<int> types;
         types.clear();
-        TestPort port(path);
         HeadlessSurface w;
+        TestPort port(path);
         SPlay_SetDecCallBackEx(
             port.id(), [](int32_t, const uint8_t *, int32_t, SPLAY_FRAME_INFO *info, void *, int32_t) {
                 types.push_back(info->nType);

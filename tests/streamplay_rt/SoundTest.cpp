@@ -12,9 +12,9 @@ using namespace rt;
 using namespace std::chrono_literals;
 
 TEST(Sound, PicturesFollowTheSoundOnlyAtNormalSpeed) {
+    HeadlessSurface w;
     TestPort port(recording({"--audio", "alaw", "--seconds", "6"}), /*manualClock=*/false);
     ASSERT_TRUE(port.opened());
-    HeadlessSurface w;
     if (!SPlay_PlaySound(port.id())) GTEST_SKIP() << "no sound device (set SDL_AUDIODRIVER=dummy)";
     auto &audio = splay::AudioOutput::instance();
     // The volume is a position on a cubic loudness scale: half way is an eighth of the level.

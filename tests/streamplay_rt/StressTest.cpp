@@ -58,9 +58,9 @@ std::atomic<int> g_callbackCalls{0};
 }
 
 TEST(Stress, CallsFromOtherThreadsWhilePlayingAreSafe) {
+    HeadlessSurface w, thumb;
     TestPort port(recording({"--seconds", "8", "--ivs"}), /*manualClock=*/false);
     ASSERT_TRUE(port.opened());
-    HeadlessSurface w, thumb;
     // Callbacks that call back into the library (they must not hang it).
     SPlay_RegisterDrawFun(
         port.id(),
