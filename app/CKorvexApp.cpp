@@ -3,12 +3,14 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "AppFont.h"
 #include "CKorvexDlg.h"
 #include "TerminationSignals.h"
 
 CKorvexApp::CKorvexApp(int &argc, char **argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Korvex"));
     setOrganizationName(QStringLiteral("Korvex"));
+    korvex::UseInterfaceFont();
 }
 
 bool CKorvexApp::InitInstance() {

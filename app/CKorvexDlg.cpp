@@ -9,6 +9,7 @@
 
 #include "KorvexEvents.h"
 #include "MessageSink.h"
+#include "QtPackResources.h"
 #include "SystemLanguage.h"
 #include "VideoSurfaceWidget.h"
 
@@ -30,8 +31,11 @@ CKorvexDlg::CKorvexDlg(QWidget *parent, std::filesystem::path settingsFolder)
     m_hMsgWnd.splay.user = this;
     m_hMsgWnd.splay.present = &PresentNothing;
     m_hMsgWnd.splay.post_message = &korvex::PostToObject;
+    korvex::lang::UsePackResources();
     CreateControls();
 
+    // Messages may be shown before start-up has applied a language: they have their defaults.
+    FillStatusTexts();
     m_pPlayer = std::make_unique<CPlayerCore>();
     m_pPlayer->SetOwner(this);
     g_pMainDlg.store(this, std::memory_order_release);
@@ -49,9 +53,8 @@ void CKorvexDlg::CreateControls() {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto *menuBar = new QMenuBar(this);
-    CreateMenus(menuBar);
-    layout->setMenuBar(menuBar);
+    m_pMenuBar = new QMenuBar(this);
+    layout->setMenuBar(m_pMenuBar);
 
     m_pVideo = new VideoSurfaceWidget(this, this);
     layout->addWidget(m_pVideo, 1);
@@ -97,17 +100,12 @@ void CKorvexDlg::InitDialog() {
 void CKorvexDlg::InitMainWindow() {
     ChooseStartLanguage();
     LoadPlayedFiles();
+    LoadMenus();
     UpdatePlayState();
     ApplyLanguage(m_persisted.m_nLanguage);
 }
 
 void CKorvexDlg::ChooseStartLanguage() { m_persisted.ChooseStartLanguage(&korvex::SystemLanguageId); }
-
-void CKorvexDlg::ApplyLanguage(std::int32_t language) {
-    m_persisted.m_nLanguage = language;
-    m_persisted.m_nRegLanguage = language;
-    UpdatePlayState();
-}
 
 // Teardown, in its fixed order: the values are written first, then the player core closes any
 // open file (so no library thread reaches this window or its video area any more), then the

@@ -2,9 +2,11 @@
 // The player's main window. This file declares the whole window; its parts live in their own
 // files: start-up, persisted values and teardown (CKorvexDlg.cpp), opening and driving playback
 // (CKorvexDlgPlayback.cpp), what the library's threads hand to the window (CKorvexDlgPicture.cpp),
-// and keys, menus and posted messages (CKorvexDlgCommands.cpp).
+// keys, commands and posted messages (CKorvexDlgCommands.cpp), the four menus and their states
+// (CKorvexDlgMenus.cpp) and the texts of the current language (CKorvexDlgLanguage.cpp).
 #include <QBasicTimer>
 #include <QDialog>
+#include <QPoint>
 #include <QString>
 #include <array>
 #include <atomic>
@@ -18,8 +20,10 @@
 #include "CPlayerCore.h"
 #include "CPlayerOwner.h"
 #include "CWindowHandle.h"
+#include "MainWndTexts.h"
 
 class QLabel;
+class QMenu;
 class QMenuBar;
 class VideoSurfaceWidget;
 
@@ -38,7 +42,22 @@ public:
         ID_FILE_EXIT = 32785,
         ID_PLAY_PAUSE = 32786,
         ID_PLAY_STOP = 32787,
+        ID_STEP_FORWARD = 32793,
+        ID_STEP_BACKWARD = 32794,
         ID_HELP_ABOUT = 32819,
+    };
+    // Buttons of the window; a click arrives as a command with the button's id.
+    enum ButtonId {
+        IDC_BTN_PLAY_MODE = 1075,
+        IDC_BTN_STOP = 1078,
+        IDC_BTN_GOTO_START = 1079,
+        IDC_BTN_GOTO_END = 1080,
+        IDC_BTN_NEXT_FRAME = 1081,
+        IDC_BTN_LAST_FRAME = 1082,
+        IDC_BTN_LANGUAGE = 1087,
+        IDC_BTN_OPEN = 1088,
+        IDC_BTN_TOOLBOX = 1090,
+        IDC_BTN_PLAY = 1094,
     };
     enum TimerId { TIMER_STATUS = 2, TIMER_PIC_TEXT = 15 };
 
@@ -59,7 +78,9 @@ public:
     void ReadRegistryValue(int selector) { m_persisted.ReadRegistryValue(selector); }
     void LoadPlayedFiles() { m_persisted.LoadPlayedFiles(); }
     void SavePlayedFiles() { m_persisted.SavePlayedFiles(); }
+    // Switches the language and relabels everything the window owns.
     void ApplyLanguage(std::int32_t language);
+    std::int32_t Language() const { return m_persisted.m_nLanguage; }
 
     // Playback (the path to open is m_strFilePath).
     bool OpenPlayFile();
@@ -75,10 +96,26 @@ public:
     // Opens a file given from outside (command line, file manager).
     void OpenFromCommandLine(const QString &path);
 
-    // Commands.
+    // Commands: every menu item and button of the window arrives here with its id.
     void OnCommand(int id);
     void OnOpenFile();
     void OnAbout();
+
+    // Menus. `Menu` gives the pop-up of menu 142, 278, 294 or 308 (null before start-up has
+    // loaded them).
+    QMenu *Menu(int resourceId) const;
+    // Enabled states and check marks of every menu, from the play state and the window's flags.
+    void UpdateMenuState();
+    // Opens the main menu, or menu 278, 294 or 308, as a pop-up at a screen point.
+    void PopupMainMenu(const QPoint &globalPos);
+    void PopupMenu(int resourceId, const QPoint &globalPos);
+
+    // The texts of the current language, as ApplyLanguage and UpdatePlayState last filled them.
+    const QString &ButtonTip(int index) const;
+    const QString &StatusText(int index) const;
+    const QString &MenuText(int slot) const;
+    // The status texts in the current language with status entry 1 for speed level `speedLevel`.
+    static std::array<QString, korvex::lang::kStatusTextCount> BuildStatusTexts(std::int32_t speedLevel);
 
     // Library-thread entry points (CPlayerOwner).
     void OnVideoFrameInfo(const SPLAY_FRAME_INFO &info) override;
@@ -107,7 +144,13 @@ protected:
 
 private:
     void CreateControls();
-    void CreateMenus(QMenuBar *menuBar);
+    // Loads the four menus, trims them and puts the main menu's pop-ups on the menu bar.
+    void LoadMenus();
+    void RelabelMenus();
+    void FillButtonTips();
+    void ApplyButtonTips();
+    void FillStatusTexts();
+    void FillMenuTexts();
     bool HandleKey(int key, bool ctrl);
     void Jump(bool toEnd, bool showText);
     void Step(bool forward);
@@ -141,6 +184,15 @@ private:
     bool m_bShowIVS = false;
     bool m_bShowMD = false;
 
+    // View state the tips and check marks follow: on-top mode 0 never, 1 when playing, 2 always.
+    std::int32_t m_nOnTopMode = 0;
+    bool m_bPlaylistShown = true;
+
+    // Texts of the current language.
+    std::array<QString, korvex::lang::kButtonTipCount> m_strButtonTips;
+    std::array<QString, korvex::lang::kStatusTextCount> m_strStatusTexts;
+    std::array<QString, korvex::lang::kMenuTextSlotCount> m_strMenuTexts;
+
     // The main window's own handle: the library posts its file-end and encoding-change
     // messages through it.
     CWindowHandle m_hMsgWnd;
@@ -158,6 +210,13 @@ private:
     QLabel *m_pStateText = nullptr;
     QLabel *m_pFileName = nullptr;
     QLabel *m_pFrameTime = nullptr;
+    QMenuBar *m_pMenuBar = nullptr;
+
+    // The four menus (owned by the window as its children).
+    QMenu *m_pMainMenu = nullptr;
+    QMenu *m_pToolboxMenu = nullptr;
+    QMenu *m_pPlayModeMenu = nullptr;
+    QMenu *m_pContextMenu = nullptr;
 
     QBasicTimer m_statusTimer;
     QBasicTimer m_picTextTimer;

@@ -1,46 +1,43 @@
-// Keys, menus, timers and the messages posted to the main window.
+// Commands, keys, timers and the messages posted to the main window.
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QFileDialog>
 #include <QKeyEvent>
-#include <QMenuBar>
 #include <QTimerEvent>
 
 #include "CAboutDlg.h"
 #include "CKorvexDlg.h"
 #include "KorvexEvents.h"
-
-void CKorvexDlg::CreateMenus(QMenuBar *menuBar) {
-    // Key names are shown in the labels only: the keys themselves are handled by HandleKey, as
-    // every key that reaches the window is.
-    struct Item {
-        const char *text;
-        int id;
-    };
-    auto add = [this](QMenu *menu, const Item &item) {
-        QAction *action = menu->addAction(QString::fromUtf8(item.text));
-        action->setData(item.id);
-        connect(action, &QAction::triggered, this, [this, id = item.id] { OnCommand(id); });
-    };
-    QMenu *file = menuBar->addMenu(QStringLiteral("File"));
-    add(file, {"Open File\tCtrl+O", ID_FILE_OPEN});
-    add(file, {"Close File\tCtrl+C", ID_FILE_CLOSE});
-    file->addSeparator();
-    add(file, {"Exit", ID_FILE_EXIT});
-    QMenu *play = menuBar->addMenu(QStringLiteral("Play"));
-    add(play, {"Play/Pause\tF2", ID_PLAY_PAUSE});
-    add(play, {"Stop\t.", ID_PLAY_STOP});
-    QMenu *help = menuBar->addMenu(QStringLiteral("Help"));
-    add(help, {"About", ID_HELP_ABOUT});
-}
+#include "LanguageList.h"
+#include "MenuResources.h"
+#include "VideoSurfaceWidget.h"
 
 void CKorvexDlg::OnCommand(int id) {
+    if (const korvex::lang::LanguageEntry *language = korvex::lang::LanguageByCommand(id)) {
+        ApplyLanguage(language->nNumber);
+        return;
+    }
     switch (id) {
-    case ID_FILE_OPEN: OnOpenFile(); break;
+    case ID_FILE_OPEN:
+    case IDC_BTN_OPEN: OnOpenFile(); break;
     case ID_FILE_CLOSE: ClosePlayFile(); break;
     case ID_FILE_EXIT: close(); break;
-    case ID_PLAY_PAUSE: PlayOrPause(); break;
-    case ID_PLAY_STOP: StopPlay(); break;
+    case ID_PLAY_PAUSE:
+    case IDC_BTN_PLAY: PlayOrPause(); break;
+    case ID_PLAY_STOP:
+    case IDC_BTN_STOP: StopPlay(); break;
+    case ID_STEP_FORWARD:
+    case IDC_BTN_NEXT_FRAME: StepForward(); break;
+    case ID_STEP_BACKWARD:
+    case IDC_BTN_LAST_FRAME: StepBackward(); break;
+    case IDC_BTN_GOTO_START: JumpToStart(true); break;
+    case IDC_BTN_GOTO_END: JumpToEnd(true); break;
     case ID_HELP_ABOUT: OnAbout(); break;
+    // The language button goes between Simplified Chinese and English.
+    case IDC_BTN_LANGUAGE: ApplyLanguage(Language() == 1 ? 2 : 1); break;
+    case IDC_BTN_PLAY_MODE: PopupMenu(korvex::menus::IDR_PLAYMODE_MENU, QCursor::pos()); break;
+    case IDC_BTN_TOOLBOX: PopupMenu(korvex::menus::IDR_TOOLBOX_MENU, QCursor::pos()); break;
     default: break;
     }
 }
@@ -63,6 +60,11 @@ void CKorvexDlg::OnAbout() {
 // pre-translation: the player's keys act, and Space, Esc and Enter are swallowed so that they
 // neither press a button nor close the window.
 bool CKorvexDlg::eventFilter(QObject *watched, QEvent *event) {
+    // A right click on the picture opens the context menu there.
+    if (event->type() == QEvent::ContextMenu && watched == m_pVideo) {
+        PopupMenu(korvex::menus::IDR_CONTEXT_MENU, static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
+    }
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
         static_cast<QWidget *>(watched)->window() == this) {
         auto *key = static_cast<QKeyEvent *>(event);

@@ -4,29 +4,14 @@
 
 #include "CKorvexDlg.h"
 #include "MessageBox.h"
+#include "QtPackResources.h"
 #include "VideoSurfaceWidget.h"
 #include "korvex/DebugOutput.h"
-
-namespace {
-
-QString StateText(std::int32_t state, std::int32_t speedLevel) {
-    switch (state) {
-    case PLAY_STATE_PLAYING:
-        if (speedLevel > 0) return QStringLiteral("  Speed * %1").arg(1 << speedLevel);
-        if (speedLevel < 0) return QStringLiteral("  Speed / %1").arg(1 << -speedLevel);
-        return QStringLiteral("  Playing");
-    case PLAY_STATE_PAUSED: return QStringLiteral("  Pause");
-    case PLAY_STATE_STOPPED: return QStringLiteral("  Stop");
-    default: return QStringLiteral("  Ready");
-    }
-}
-
-}  // namespace
 
 bool CKorvexDlg::OpenPlayFile() {
     const QString path = QString::fromStdWString(m_strFilePath);
     if (path.isEmpty() || !QFileInfo::exists(path)) {
-        korvex::ShowMessageBox(this, QStringLiteral("Play failed."));
+        korvex::ShowMessageBox(this, StatusText(korvex::lang::kStatusPlayFail));
         return false;
     }
     ClosePlayFile();
@@ -45,7 +30,7 @@ bool CKorvexDlg::OpenPlayFile() {
     player.m_bReverse = m_bBackPlay;
 
     if (!player.Open(m_strFilePath)) {
-        korvex::ShowMessageBox(this, QStringLiteral("Play failed."));
+        korvex::ShowMessageBox(this, StatusText(korvex::lang::kStatusPlayFail));
         return false;
     }
 
@@ -152,7 +137,8 @@ void CKorvexDlg::Jump(bool toEnd, bool showText) {
     if (toEnd) proxy->GotoEnd(m_pPlayer->m_nTotalFrames);
     else proxy->GotoStart();
     if (showText) {
-        SetPicText(toEnd ? QStringLiteral("Go to End") : QStringLiteral("Go to Start"));
+        SetPicText(toEnd ? korvex::lang::LangQString("IDS_Global_GotoEnd", u"Go to End")
+                         : korvex::lang::LangQString("IDS_Global_GotoStart", u"Go to Start"));
         // A still picture is redrawn so that the text appears on it.
         if (m_pPlayer->PlayState() == PLAY_STATE_PAUSED) m_pPlayer->Refresh();
     }
@@ -171,8 +157,11 @@ void CKorvexDlg::OnEncChange() {
 
 void CKorvexDlg::UpdatePlayState() {
     if (!m_pPlayer) return;
+    FillStatusTexts();
     const std::int32_t state = m_pPlayer->PlayState();
-    m_pStateText->setText(StateText(state, m_nSpeedLevel));
+    // The state label shows status entry 0 to 3 of its state after two blanks.
+    const int entry = state >= PLAY_STATE_CLOSED && state <= PLAY_STATE_STOPPED ? state : PLAY_STATE_CLOSED;
+    m_pStateText->setText(QStringLiteral("  ") + StatusText(entry));
     m_pFileName->setText(state == PLAY_STATE_CLOSED ? QString()
                                                     : QFileInfo(QString::fromStdWString(m_strFilePath)).fileName());
     if (state == PLAY_STATE_CLOSED || state == PLAY_STATE_STOPPED) {
@@ -181,6 +170,8 @@ void CKorvexDlg::UpdatePlayState() {
         m_pPlayer->ClearWatermark();
     }
     if (state == PLAY_STATE_STOPPED) m_pVideo->Clear();
+    FillButtonTips();
+    ApplyButtonTips();
 }
 
 void CKorvexDlg::DrawStatus() {

@@ -17,6 +17,7 @@
 #include "TestMedia.h"
 #include "TempFolder.h"
 #include "VideoSurfaceWidget.h"
+#include "korvex/SettingsStore.h"
 
 namespace {
 
@@ -61,6 +62,10 @@ bool WaitFor(const std::function<bool()> &done, int ms) {
 class PlayerWindow : public ::testing::Test {
 protected:
     void SetUp() override {
+        // English, whatever the locale and whichever pack an earlier window of this process
+        // loaded: the texts below are the English ones.
+        korvex::SettingsStore store(m_settings.path());
+        ASSERT_TRUE(store.open() && store.setNumber("Korvex Language", 2));
         m_dlg = std::make_unique<CKorvexDlg>(nullptr, m_settings.path());
         m_dlg->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_dlg.get()));

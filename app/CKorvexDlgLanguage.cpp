@@ -1,0 +1,81 @@
+// The main window in the current language: switching languages, and the tables of button tips,
+// status texts and menu texts it refills and shows.
+#include <QAbstractButton>
+
+#include "CKorvexDlg.h"
+#include "CLanguageParser.h"
+#include "CSkinButton.h"
+#include "QtPackResources.h"
+
+using namespace korvex::lang;
+
+namespace {
+
+template <std::size_t N>
+const QString &Entry(const std::array<QString, N> &table, int index) {
+    static const QString empty;
+    return index >= 0 && static_cast<std::size_t>(index) < N ? table[static_cast<std::size_t>(index)] : empty;
+}
+
+}  // namespace
+
+void CKorvexDlg::ApplyLanguage(std::int32_t language) {
+    m_persisted.m_nLanguage = language;
+    m_persisted.m_nRegLanguage = language;
+    // A pack that does not load leaves the last one in place (or, before any, the defaults).
+    CLanguageParser::Instance().LoadStringFile(language);
+    FillButtonTips();
+    ApplyButtonTips();
+    FillStatusTexts();
+    UpdatePlayState();
+    FillMenuTexts();
+    RelabelMenus();
+}
+
+void CKorvexDlg::FillButtonTips() {
+    ButtonTipState state;
+    state.nOnTopMode = m_nOnTopMode;
+    state.bPlaying = m_pPlayer && m_pPlayer->PlayState() == PLAY_STATE_PLAYING;
+    state.bBackPlay = m_bBackPlay;
+    state.bSoundOn = m_bSoundOn;
+    state.bPlaylistShown = m_bPlaylistShown;
+    for (int i = 0; i < kButtonTipCount; ++i)
+        m_strButtonTips[static_cast<std::size_t>(i)] = LangQString(ButtonTipText(i, state));
+}
+
+// Each tip goes to the button with its control id, when the window has that button.
+void CKorvexDlg::ApplyButtonTips() {
+    for (int i = 0; i < kButtonTipCount; ++i) {
+        const int control = kButtonTipControls[static_cast<std::size_t>(i)];
+        if (control == 0) continue;
+        auto *button = findChild<QAbstractButton *>(QString::number(control));
+        if (!button) continue;
+        const QString &tip = m_strButtonTips[static_cast<std::size_t>(i)];
+        if (auto *skinned = qobject_cast<CSkinButton *>(button)) skinned->SetToolTipText(tip);
+        else button->setToolTip(tip);
+    }
+}
+
+std::array<QString, kStatusTextCount> CKorvexDlg::BuildStatusTexts(std::int32_t speedLevel) {
+    std::array<QString, kStatusTextCount> texts;
+    for (int i = 0; i < kStatusTextCount; ++i)
+        texts[static_cast<std::size_t>(i)] = LangQString(korvex::lang::StatusText(i));
+    texts[kStatusPlaying] =
+        QString::fromStdU16String(SpeedStatusText(CLanguageParser::Instance(), speedLevel));
+    return texts;
+}
+
+void CKorvexDlg::FillStatusTexts() { m_strStatusTexts = BuildStatusTexts(m_nSpeedLevel); }
+
+void CKorvexDlg::FillMenuTexts() {
+    for (int slot = 0; slot < kMenuTextSlotCount; ++slot) {
+        const LangText text = MenuTextSlot(slot);
+        m_strMenuTexts[static_cast<std::size_t>(slot)] = text.empty() ? QString() : LangQString(text);
+    }
+}
+
+const QString &CKorvexDlg::ButtonTip(int index) const { return Entry(m_strButtonTips, index); }
+
+const QString &CKorvexDlg::StatusText(int index) const { return Entry(m_strStatusTexts, index); }
+
+const QString &CKorvexDlg::MenuText(int slot) const { return Entry(m_strMenuTexts, slot); }

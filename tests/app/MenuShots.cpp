@@ -1,0 +1,115 @@
+// korvex-menushots: pictures of the player's main menu opened in Simplified Chinese, Russian and
+// Finnish, taken from the screen of a real X server, so that they show what a person sees:
+//
+//   xvfb-run -a -s "-screen 0 1280x800x24" build/bin/korvex-menushots docs
+//
+// writes menu-zh.png, menu-ru.png and menu-fi.png into the folder given (the pictures in docs/
+// come from this). Each picture shows two cascades side by side: File > Language, and
+// Play > View. The exit status is 0 only when every menu opened and every picture was written.
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QTest>
+
+#include <cstdio>
+#include <vector>
+
+#include "AppFont.h"
+#include "CKorvexDlg.h"
+#include "MenuResources.h"
+#include "TempFolder.h"
+
+using korvex::menus::ActionAt;
+
+namespace {
+
+void CloseMenus() {
+    while (QWidget *popup = QApplication::activePopupWidget()) {
+        popup->close();
+        QApplication::processEvents();
+    }
+}
+
+// Opens the main menu under the menu bar, then the sub-menus at `positions` one inside the
+// other, and takes that part of the screen. Null when a menu did not open.
+QImage Cascade(CKorvexDlg &dlg, const std::vector<int> &positions) {
+    auto *bar = dlg.findChild<QMenuBar *>();
+    QMenu *menu = dlg.Menu(korvex::menus::IDR_MAIN_MENU);
+    if (!bar || !menu) return {};
+    const QPoint origin = bar->mapToGlobal(QPoint(0, bar->height()));
+    dlg.PopupMainMenu(origin + QPoint(4, 0));
+    QTest::qWait(200);
+    if (!menu->isVisible()) return {};
+    QRect area = menu->geometry();
+    for (int position : positions) {
+        QAction *action = ActionAt(menu, position);
+        if (!action || !action->menu()) return {};
+        menu->setActiveAction(action);
+        QTest::qWait(100);
+        if (!action->menu()->isVisible()) QTest::keyClick(menu, Qt::Key_Right);
+        QTest::qWait(200);
+        menu = action->menu();
+        if (!menu->isVisible()) return {};
+        area |= menu->geometry();
+    }
+    QTest::qWait(300);
+    // The menus with the stretch of the menu bar above them.
+    area = area.adjusted(-12, -12, 12, 12);
+    const QRect barArea(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+    area |= QRect(area.left(), barArea.top(), area.width(), barArea.height() + 1);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    area &= screen->geometry();
+    const QImage shot = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    CloseMenus();
+    return shot;
+}
+
+QImage SideBySide(const QImage &left, const QImage &right) {
+    constexpr int kGap = 16;
+    QImage both(left.width() + kGap + right.width(), std::max(left.height(), right.height()),
+                QImage::Format_RGB32);
+    both.fill(QColor(0x3C, 0x3C, 0x3C));
+    QPainter painter(&both);
+    painter.drawImage(0, 0, left);
+    painter.drawImage(left.width() + kGap, 0, right);
+    return both;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: korvex-menushots OUTPUT_FOLDER (under an X server, e.g. xvfb-run -a)\n");
+        return 2;
+    }
+    QApplication app(argc, argv);
+    korvex::UseInterfaceFont();
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+
+    TempFolder settings;
+    CKorvexDlg dlg(nullptr, settings.path());
+    dlg.resize(760, 560);
+    dlg.show();
+    if (!QTest::qWaitForWindowExposed(&dlg)) return 1;
+
+    struct Shot {
+        int language;
+        const char *name;
+    };
+    int status = 0;
+    for (const Shot &shot : {Shot{1, "zh"}, Shot{5, "ru"}, Shot{12, "fi"}}) {
+        dlg.ApplyLanguage(shot.language);
+        const QImage file = Cascade(dlg, {0, 0});  // File > Language
+        const QImage play = Cascade(dlg, {1, 8});  // Play > View
+        const QString path = QStringLiteral("%1/menu-%2.png").arg(folder, QString::fromLatin1(shot.name));
+        if (file.isNull() || play.isNull() || !SideBySide(file, play).save(path)) {
+            std::fprintf(stderr, "korvex-menushots: no picture for %s\n", shot.name);
+            status = 1;
+        }
+    }
+    dlg.close();
+    return status;
+}
