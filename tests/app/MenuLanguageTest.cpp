@@ -17,7 +17,6 @@
 #include <QTextLayout>
 #include <gtest/gtest.h>
 
-#include <optional>
 
 #include "AppFont.h"
 #include "CKorvexDlg.h"
@@ -28,6 +27,7 @@
 #include "MenuResources.h"
 #include "QtPackResources.h"
 #include "RecordingFixture.h"
+#include "ScopedLocale.h"
 #include "TempFolder.h"
 #include "VideoSurfaceWidget.h"
 #include "korvex/DebugOutput.h"
@@ -40,21 +40,6 @@ using namespace korvex::lang;
 using namespace korvex::menus;
 
 namespace {
-
-// Sets LC_ALL for one scope (the system language a first start follows).
-class ScopedLocale {
-public:
-    explicit ScopedLocale(const char *name) {
-        if (const char *old = std::getenv("LC_ALL")) m_old = old;
-        ::setenv("LC_ALL", name, 1);
-    }
-    ~ScopedLocale() {
-        if (m_old) ::setenv("LC_ALL", m_old->c_str(), 1);
-        else ::unsetenv("LC_ALL");
-    }
-private:
-    std::optional<std::string> m_old;
-};
 
 // The pack of one language read on its own, to compare the window's texts with.
 class Pack {
@@ -246,6 +231,13 @@ TEST_F(MenuWindow, SwitchingTwoOneTwoSwitchesMenusTipsStatusTextsAndLanguageName
     Trigger(32103);
     m_dlg->OnCommand(CKorvexDlg::IDC_BTN_LANGUAGE);
     EXPECT_EQ(m_dlg->Language(), 1);
+
+    // The language in force at exit is the one stored.
+    Trigger(33052);
+    m_dlg.reset();
+    korvex::SettingsStore store(m_settings.path());
+    ASSERT_TRUE(store.open());
+    EXPECT_EQ(store.queryNumber("Korvex Language"), 12u);
 }
 
 TEST_F(MenuWindow, SpeedTextsAreTheLanguagesFormatsWithEightAndFour) {

@@ -5,32 +5,17 @@
 
 #include <fstream>
 #include <functional>
-#include <optional>
 
 #include "CKorvexDlg.h"
 #include "LanguageIds.h"
 #include "SystemLanguage.h"
+#include "ScopedLocale.h"
 #include "TempFolder.h"
 #include "korvex/SettingsStore.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Sets LC_ALL for one scope (the system language the window asks for).
-class ScopedLocale {
-public:
-    explicit ScopedLocale(const char *name) {
-        if (const char *old = std::getenv("LC_ALL")) m_old = old;
-        ::setenv("LC_ALL", name, 1);
-    }
-    ~ScopedLocale() {
-        if (m_old) ::setenv("LC_ALL", m_old->c_str(), 1);
-        else ::unsetenv("LC_ALL");
-    }
-private:
-    std::optional<std::string> m_old;
-};
 
 // One run of the player: start-up, then the window is destroyed as at a normal exit.
 std::int32_t RunPlayer(const fs::path &folder, const char *locale,
