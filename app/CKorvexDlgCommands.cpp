@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QTimerEvent>
 
 #include "CAboutDlg.h"
@@ -65,7 +66,8 @@ bool CKorvexDlg::eventFilter(QObject *watched, QEvent *event) {
         PopupMenu(korvex::menus::IDR_CONTEXT_MENU, static_cast<QContextMenuEvent *>(event)->globalPos());
         return true;
     }
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+    // The menu bar, while it is driven from the keyboard, keeps its arrows and Esc.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() && watched != m_pMenuBar &&
         static_cast<QWidget *>(watched)->window() == this) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (HandleKey(key->key(), key->modifiers().testFlag(Qt::ControlModifier))) return true;
