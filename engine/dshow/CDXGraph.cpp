@@ -9,7 +9,9 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <string>
 
+#include "korvex/DebugOutput.h"
 
 namespace {
 
@@ -47,6 +49,25 @@ GstElement *MakeDeviceSink(const char *factory, const char *name, bool usable) {
     GstElement *fake = MakeFakeSink(name, true);
     if (fake) gst_object_ref_sink(fake);
     return fake;
+}
+
+// The factory of the element that really takes the data: for an auto sink, the child it
+// chose when it went READY (its own clocked fakesink when no device worked).
+std::string ChosenSink(GstElement *sink) {
+    std::string name = "none";
+    if (!sink) return name;
+    GstElement *chosen = sink;
+    GstIterator *it = nullptr;
+    GValue item = G_VALUE_INIT;
+    if (GST_IS_BIN(sink)) {
+        it = gst_bin_iterate_elements(GST_BIN(sink));
+        if (gst_iterator_next(it, &item) == GST_ITERATOR_OK) chosen = GST_ELEMENT(g_value_get_object(&item));
+    }
+    if (GstElementFactory *factory = gst_element_get_factory(chosen))
+        name = gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory));
+    if (G_IS_VALUE(&item)) g_value_unset(&item);
+    if (it) gst_iterator_free(it);
+    return name;
 }
 
 template <typename T>
@@ -263,6 +284,9 @@ bool CDXGraph::InstallOutputSinks() {
     } else {
         video = MakeDeviceSink("autovideosink", "video-sink", HasDisplay());
         audio = MakeDeviceSink("autoaudiosink", "audio-sink", true);
+        // Which devices were found is otherwise invisible: a machine without a sound device
+        // or without a video sink plugin plays on through fake sinks.
+        korvex::debugOutput("CDXGraph: pictures to " + ChosenSink(video) + ", sound to " + ChosenSink(audio));
     }
     if (!video || !audio) {
         if (video) gst_object_unref(video);

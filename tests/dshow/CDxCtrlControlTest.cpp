@@ -28,16 +28,6 @@ bool PlaybinMuted(CDxCtrl &engine) {
     return mute;
 }
 
-// How far the position moves in about one second of wall time.
-double Advance(CDxCtrl &engine) {
-    const std::int64_t from = Position(engine);
-    const auto start = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(1s);
-    const std::int64_t to = Position(engine);
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return static_cast<double>(to - from) / kSecond / wall;
-}
-
 class LongFile : public ::testing::Test {
 protected:
     void SetUp() override {

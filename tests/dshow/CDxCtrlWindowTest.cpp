@@ -6,12 +6,15 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "CDxCtrl.h"
 #include "GraphTestUtil.h"
 #include "MediaFiles.h"
+#include "korvex/DebugOutput.h"
 
 using namespace dshowtest;
 using namespace std::chrono_literals;
@@ -67,7 +70,19 @@ TEST(CDxCtrlWindow, PicturesMoveInsideTheGivenWindow) {
         area.nativeId = window;
         CDxCtrl engine(CDXGraph::Output::Devices);
         ASSERT_TRUE(engine.OpenFile(Wide(path)));
-        ASSERT_TRUE(engine.Play(&area));
+        std::mutex linesMutex;
+        std::string sinks;
+        korvex::setDebugCapture([&](const std::string &line) {
+            std::lock_guard lock(linesMutex);
+            if (line.rfind("CDXGraph: pictures to ", 0) == 0) sinks = line;
+        });
+        const bool played = engine.Play(&area);
+        korvex::setDebugCapture({});
+        ASSERT_TRUE(played);
+        // A display is there, so a real video sink must have been found (without one the
+        // engine plays on through a fake sink and the window stays black).
+        ASSERT_FALSE(sinks.empty());
+        EXPECT_EQ(sinks.find("pictures to fakesink"), std::string::npos) << sinks << ": no video sink plugin?";
         EXPECT_TRUE(engine.PlaySound(true, 0));  // silent, but through the real audio path
         ASSERT_TRUE(WaitUntil([&] { return Position(engine) > CDXGraph::kUnitsPerSecond / 2; }, 10s));
 
@@ -75,6 +90,11 @@ TEST(CDxCtrlWindow, PicturesMoveInsideTheGivenWindow) {
         EXPECT_NE(first, blank);
         EXPECT_FALSE(Uniform(first));
         EXPECT_TRUE(WaitUntil([&] { return Grab(display, window) != first; }, 5s)) << "the picture does not move";
+        // Real time, with a sound device or without one (the audio output is then a clocked
+        // stand-in): the pipeline's clock runs, so a second of wall time plays a second.
+        const double advance = Advance(engine);
+        EXPECT_GT(advance, 0.7);
+        EXPECT_LT(advance, 1.4);
         // The sink drew into the given window and opened none of its own.
         EXPECT_EQ(TopLevelWindows(display), windowsBefore);
 

@@ -1,7 +1,9 @@
 #pragma once
 // Small views into a CDxCtrl's graph for the tests.
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 #include "CDxCtrl.h"
 
@@ -11,6 +13,16 @@ inline std::int64_t Position(CDxCtrl &engine) {
     std::int64_t units = -1;
     if (!engine.Graph() || engine.Graph()->GetCurrentPosition(&units) != CDXGraph::kOk) return -1;
     return units;
+}
+
+// How far the position moves in about one second of wall time (1.0 at normal speed).
+inline double Advance(CDxCtrl &engine) {
+    const std::int64_t from = Position(engine);
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const std::int64_t to = Position(engine);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return static_cast<double>(to - from) / CDXGraph::kUnitsPerSecond / wall;
 }
 
 // The position of the picture the video sink holds.
