@@ -83,32 +83,60 @@ bool OnPath(const char *program) {
     return korvex::test::runProcess({"sh", "-c", std::string("command -v ") + program}).status == 0;
 }
 
-TEST(PlayerProcess, UnderXvfbTheWindowShowsMovingVideo) {
-    if (!OnPath("xvfb-run") || !OnPath("import")) GTEST_SKIP() << "xvfb-run or ImageMagick's import missing";
-    ASSERT_FALSE(Recording().empty());
+// Starts the player on `media` under Xvfb with its real outputs, waits until the screen shows
+// a lit picture, takes a second screenshot a second later and closes the player; the picture
+// must be lit and must move, and the player must end cleanly.
+void ExpectMovingPictureUnderXvfb(const std::string &media, const char *display) {
     TempFolder tmp;
     const std::string a = (tmp.path() / "a.png").string(), b = (tmp.path() / "b.png").string();
-    // Two screenshots of the whole screen a second apart, then the window is closed.
+    // Fake outputs asked for by the test environment (KORVEX_GST_FAKESINKS) would leave the
+    // video area black: this test needs the real video sink in the window. The start-up
+    // (sanitizers, a loaded machine) has no fixed length, and the window is painted only once
+    // the file is open, so the first screenshot is retaken (for at most about a minute) until
+    // the screen's mean brightness passes a fifth: the menu and status bars alone stay far below.
     const std::string script =
-        "XDG_CONFIG_HOME='" + tmp.path().string() + "' QT_QPA_PLATFORM=xcb '" KORVEX_PLAYER_PATH "' '" +
-        Recording() + "' & pid=$!; sleep 4; import -window root '" + a + "'; sleep 1; import -window root '" + b +
-        "'; kill -TERM $pid; wait $pid";
-    // The X server's number is searched from 131 up, away from where other test groups start.
+        "unset KORVEX_GST_FAKESINKS; XDG_CONFIG_HOME='" + tmp.path().string() + "' QT_QPA_PLATFORM=xcb '"
+        KORVEX_PLAYER_PATH "' '" + media + "' & pid=$!; i=0; while [ $i -lt 80 ]; do import -window root '" + a +
+        "'; [ \"$(convert '" + a + "' -format '%[fx:mean>0.2]' info:)\" = 1 ] && break; i=$((i+1)); sleep 0.5; "
+        "done; sleep 1; import -window root '" + b + "'; kill -TERM $pid; wait $pid";
+    // The X server's number is searched from `display` up, away from where other test groups start.
     auto result = korvex::test::runProcess(
-        {"xvfb-run", "-a", "-n", "131", "-s", "-screen 0 1024x768x24", "sh", "-c", script});
+        {"xvfb-run", "-a", "-n", display, "-s", "-screen 0 1024x768x24", "sh", "-c", script});
+    // Exit status 0: closed by the signal without a crash, a hang or a leak report.
     EXPECT_EQ(result.status, 0) << result.err;
     QImage first(QString::fromStdString(a)), second(QString::fromStdString(b));
     ASSERT_FALSE(first.isNull());
     ASSERT_FALSE(second.isNull());
     ASSERT_EQ(first.size(), second.size());
-    int changed = 0, lit = 0;
+    int changed = 0, lit = 0, samples = 0;
     for (int y = 0; y < first.height(); y += 2)
         for (int x = 0; x < first.width(); x += 2) {
+            ++samples;
             if (first.pixel(x, y) != second.pixel(x, y)) ++changed;
             if (qGray(first.pixel(x, y)) > 40) ++lit;
         }
     EXPECT_GT(changed, 500) << "the picture moves";
-    EXPECT_GT(lit, 5000) << "the screen is not black";
+    // The window's bars are about 4 % of the screen; a picture in its video area is far more.
+    EXPECT_GT(lit, samples / 5) << "the video area shows a lit picture";
+}
+
+TEST(PlayerProcess, UnderXvfbTheWindowShowsMovingVideo) {
+    if (!OnPath("xvfb-run") || !OnPath("import") || !OnPath("convert"))
+        GTEST_SKIP() << "xvfb-run or ImageMagick missing";
+    ASSERT_FALSE(Recording().empty());
+    ExpectMovingPictureUnderXvfb(Recording(), "131");
+}
+
+TEST(PlayerProcess, UnderXvfbACommonFormatFileShowsMovingVideo) {
+    if (!OnPath("xvfb-run") || !OnPath("import") || !OnPath("convert"))
+        GTEST_SKIP() << "xvfb-run or ImageMagick missing";
+    TempFolder tmp;
+    const std::string avi = (tmp.path() / "clip.avi").string();
+    auto made = korvex::test::runProcess({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                          "testsrc=size=352x288:rate=25", "-f", "lavfi", "-i", "sine=f=440",
+                                          "-t", "12", "-c:v", "mpeg4", "-c:a", "libmp3lame", avi});
+    ASSERT_EQ(made.status, 0) << made.err;
+    ExpectMovingPictureUnderXvfb(avi, "151");
 }
 
 }  // namespace
