@@ -8,6 +8,7 @@ PKGS=(
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
+  gstreamer1.0-gl gstreamer1.0-x gstreamer1.0-alsa qt6-qpa-plugins
   libsdl2-dev libtinyxml-dev libjpeg-dev nettle-dev
   libgtest-dev libgmock-dev
   xvfb xauth x11-apps imagemagick fonts-liberation fonts-noto-cjk
@@ -19,5 +20,6 @@ done
 if ((${#missing[@]})); then
   SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
   $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # With their recommendations: video and sound sinks, Mesa and Qt's platform themes come that way.
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
 fi
