@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 #include <random>
+#include <unistd.h>
 
 #include "RecordingFiles.h"
 #include "StreamPlay.h"

@@ -1,30 +1,17 @@
 #include "RecordingFiles.h"
 
-#include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <functional>
-#include <map>
-#include <mutex>
 #include <stdexcept>
 
+#include "RecordingFixture.h"
 #include "korvex/FramePattern.h"
 
 namespace sptest {
 
-std::string tempDir() {
-    static std::string dir = [] {
-        char tmpl[] = "/tmp/korvex-sptest-XXXXXX";
-        const char *d = mkdtemp(tmpl);
-        if (!d) throw std::runtime_error("mkdtemp");
-        return std::string(d);
-    }();
-    return dir;
-}
+std::string tempDir() { return korvex::test::testTempDir(); }
 
 std::string run(const std::string &cmd, int *status) {
     std::string out;
@@ -39,16 +26,26 @@ std::string run(const std::string &cmd, int *status) {
 }
 
 std::string record(const std::string &options, const std::string &ext) {
-    static std::mutex m;
-    static std::map<std::string, std::string> made;
-    std::lock_guard<std::mutex> lock(m);
-    auto it = made.find(options + ext);
-    if (it != made.end()) return it->second;
-    const std::string path = tempDir() + "/rec" + std::to_string(made.size()) + ext;
-    int st = 0;
-    run(std::string("'") + KORVEX_REC_PATH + "' " + options + " '" + path + "' 2>&1", &st);
-    if (st != 0) throw std::runtime_error("korvex-rec failed: " + options);
-    made[options + ext] = path;
+    // Options are written as on a command line; double quotes group words.
+    std::vector<std::string> args;
+    std::string word;
+    bool quoted = false, any = false;
+    for (char c : options) {
+        if (c == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if (c == ' ' && !quoted) {
+            if (any) args.push_back(word);
+            word.clear();
+            any = false;
+        } else {
+            word += c;
+            any = true;
+        }
+    }
+    if (any) args.push_back(word);
+    const std::string path = korvex::test::makeRecording(args, ext);
+    if (path.empty()) throw std::runtime_error("korvex-rec failed: " + options);
     return path;
 }
 
