@@ -103,7 +103,7 @@ bool PsDemuxer::next(AccessUnit &au) {
             return false;
         }
         if (p[0] != 0 || p[1] != 0 || p[2] != 1 || (p[3] != 0xBA && p[3] != 0xB9 && !isPesStreamId(p[3]))) {
-            if (!resync()) continue;  // continue: the end-of-file branch above finishes
+            resync();  // at the end of the file the branch above finishes the frame
             continue;
         }
         const std::uint8_t id = p[3];
@@ -188,7 +188,6 @@ bool PsDemuxer::next(AccessUnit &au) {
         }
         reader_.skip(total);
         havePack_ = havePack_ && id != 0xE0;  // a continuation PES gets its own pack
-        (void)have;
     }
 }
 
