@@ -272,8 +272,14 @@ bool FrameCursor::seekTo(std::uint32_t target, DecodedFrame &out) {
         }
     }
     if (any) {
-        // The stream ended (or was damaged) before the number: the last picture is the
-        // nearest one there is.
+        // The stream ended before the number. A number past the end (which a locate made
+        // before the scan got there cannot know) is refused; a picture lost to damage is
+        // answered with the nearest one there is.
+        index_.waitComplete();
+        if (target >= index_.snapshot().scannedFrames) {
+            error_ = SPLAY_SEEK_ERROR;
+            return false;
+        }
         out = std::move(f);
         return out.picture != nullptr;
     }
