@@ -40,4 +40,8 @@ std::string recording(const std::string &name, const std::string &recArgs) {
     return path;
 }
 
+std::string recording1080p() {
+    return recording("rt-1080p.mp4", "--codec h264 --size 1920x1080 --fps 25 --gop 50 --seconds 90 --loop --audio none");
+}
+
 }  // namespace bench

@@ -28,5 +28,7 @@ int runCommand(const std::string &cmd);  // /bin/sh -c, returns the exit status
 std::string dataDir();                   // where bench recordings are kept between runs
 // Makes (once) a recording with korvex-rec; returns its path.
 std::string recording(const std::string &name, const std::string &recArgs);
+// 1080p25 H.264, 50-frame GOPs, 90 s, no sound: the recording of the real-time measures.
+std::string recording1080p();
 
 }  // namespace bench

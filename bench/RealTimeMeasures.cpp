@@ -22,11 +22,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr double kFps = 25.0;
 
-std::string recording1080p() {
-    return bench::recording("rt-1080p.mp4",
-                            "--codec h264 --size 1920x1080 --fps 25 --gop 50 --seconds 90 --loop --audio none");
-}
-
 // A window that copies each picture and notes which frame it was and when.
 struct BenchWindow {
     struct Shown {
@@ -94,7 +89,7 @@ ReverseResult reverseRun() {
     if (done) return *done;
     ReverseResult r;
     splay::Port port(SPLAY_MAX_PORT - 1);
-    const std::uint32_t total = openIndexed(port, recording1080p());
+    const std::uint32_t total = openIndexed(port, bench::recording1080p());
     if (total < 300) return r;
     BenchWindow w;
     w.attach(port);
@@ -118,7 +113,7 @@ ReverseResult reverseRun() {
 // Fifty back steps from frame 149 (across the key frame at 100): the median time from the call
 // until the picture is shown, over the time one frame takes to decode forwards.
 double backstepVsForward() {
-    const std::string path = recording1080p();
+    const std::string path = bench::recording1080p();
     splay::Port port(SPLAY_MAX_PORT - 1);
     if (openIndexed(port, path) < 300) return -1;
     BenchWindow w;
@@ -160,7 +155,7 @@ double backstepVsForward() {
 // 8x forwards for 6 s after a second of warming up: stream time shown per wall time over 8.
 double fast8xRatio() {
     splay::Port port(SPLAY_MAX_PORT - 1);
-    if (openIndexed(port, recording1080p()) < 2000) return -1;
+    if (openIndexed(port, bench::recording1080p()) < 2000) return -1;
     BenchWindow w;
     w.attach(port);
     port.play(&w.window);
