@@ -86,23 +86,59 @@ TEST(FileHeader, RefusesWhatIsNotAConsistentHeader) {
 }
 
 TEST(Nal, TypesOfBothCodecs) {
-  const std::uint8_t idr264[] = {0x65}, sps264[] = {0x67}, p264[] = {0x41}, aud264[] = {0x09};
-  EXPECT_TRUE(isVclNal(kVideoH264, idr264));
-  EXPECT_TRUE(isIdrNal(kVideoH264, idr264));
-  EXPECT_TRUE(isVclNal(kVideoH264, p264));
-  EXPECT_FALSE(isIdrNal(kVideoH264, p264));
-  EXPECT_FALSE(isVclNal(kVideoH264, sps264));
-  EXPECT_FALSE(isVclNal(kVideoH264, aud264));
-  const std::uint8_t idr265[] = {0x26, 0x01}, cra265[] = {0x2A, 0x01}, trail265[] = {0x02, 0x01},
-                     vps265[] = {0x40, 0x01}, aud265[] = {0x46, 0x01};
-  EXPECT_TRUE(isIdrNal(kVideoH265, idr265));
-  EXPECT_TRUE(isVclNal(kVideoH265, cra265));
-  EXPECT_FALSE(isIdrNal(kVideoH265, cra265));
-  EXPECT_TRUE(isVclNal(kVideoH265, trail265));
-  EXPECT_FALSE(isVclNal(kVideoH265, vps265));
-  EXPECT_FALSE(isVclNal(kVideoH265, aud265));
-  EXPECT_EQ(nalHeaderSize(kVideoH264), 1u);
-  EXPECT_EQ(nalHeaderSize(kVideoH265), 2u);
+  struct Case {
+    Codec codec;
+    std::uint8_t header[2];
+    bool vcl, idr, key, parameterSet, delimiter;
+  };
+  const Case cases[] = {
+      {Codec::H264, {0x65}, true, true, true, false, false},            // IDR slice
+      {Codec::H264, {0x41}, true, false, false, false, false},          // P slice
+      {Codec::H264, {0x67}, false, false, false, true, false},          // SPS
+      {Codec::H264, {0x09}, false, false, false, false, true},          // delimiter
+      {Codec::H265, {0x26, 0x01}, true, true, true, false, false},      // IDR_W_RADL
+      {Codec::H265, {0x2A, 0x01}, true, false, true, false, false},     // CRA: a key picture, not an IDR
+      {Codec::H265, {0x02, 0x01}, true, false, false, false, false},    // TRAIL_R
+      {Codec::H265, {0x40, 0x01}, false, false, false, true, false},    // VPS
+      {Codec::H265, {0x46, 0x01}, false, false, false, false, true},    // delimiter
+  };
+  for (const Case &c : cases) {
+    const int t = nalType(c.codec, c.header);
+    SCOPED_TRACE(::testing::Message() << "codec " << int(c.codec) << " type " << t);
+    EXPECT_EQ(isVcl(c.codec, t), c.vcl);
+    EXPECT_EQ(isIdr(c.codec, t), c.idr);
+    EXPECT_EQ(isKeyPicture(c.codec, t), c.key);
+    EXPECT_EQ(isParameterSet(c.codec, t), c.parameterSet);
+    EXPECT_EQ(isDelimiter(c.codec, t), c.delimiter);
+  }
+  EXPECT_EQ(nalHeaderSize(Codec::H264), 1u);
+  EXPECT_EQ(nalHeaderSize(Codec::H265), 2u);
+}
+
+TEST(Nal, SplitsAnnexBAndRecognisesBareStreams) {
+  // A 4-byte start code, a 3-byte one, and a unit whose last byte is zero at the very end.
+  const std::uint8_t stream[] = {0, 0, 0, 1, 0x09, 0xF0, 0, 0, 1, 0x67, 0x42, 0, 0, 0, 1, 0x65, 0x88, 0x00};
+  const auto nals = splitNals(stream, sizeof stream);
+  ASSERT_EQ(nals.size(), 3u);
+  EXPECT_EQ(nals[0].start, 4u);
+  EXPECT_EQ(nals[0].end, 6u);
+  EXPECT_EQ(nals[1].start, 9u);
+  EXPECT_EQ(nals[1].end, 11u);  // the leading zero of the 4-byte start code is not part of it
+  EXPECT_EQ(nals[2].start, 15u);
+  EXPECT_EQ(nals[2].end, sizeof stream);
+  EXPECT_EQ(findStartCode(stream, sizeof stream, 5), 6u);
+  EXPECT_EQ(findStartCode(stream, 3, 0), 3u);
+
+  const AuTraits t = inspectAccessUnit(Codec::H264, stream, sizeof stream);
+  EXPECT_TRUE(t.hasVcl);
+  EXPECT_TRUE(t.key);
+  EXPECT_EQ(detectElementaryStream(stream, sizeof stream), Codec::H264);
+  const std::uint8_t vps[] = {0, 0, 0, 1, 0x40, 0x01, 0x0C};
+  EXPECT_EQ(detectElementaryStream(vps, sizeof vps), Codec::H265);
+  const std::uint8_t slice[] = {0, 0, 1, 0x65, 0x88};  // a slice cannot start a bare stream
+  EXPECT_EQ(detectElementaryStream(slice, sizeof slice), Codec::Unknown);
+  const std::uint8_t text[] = {'R', 'I', 'F', 'F', 0, 0, 1, 0x67};
+  EXPECT_EQ(detectElementaryStream(text, sizeof text), Codec::Unknown);
 }
 
 TEST(Crc32, MpegCheckValueAndSelfCheck) {

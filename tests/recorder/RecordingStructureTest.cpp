@@ -31,7 +31,9 @@ fmt::FrameMetadata metadataOf(const PsFrame &f) {
   return m;
 }
 
-int nalTypeOf(std::uint8_t codec, const std::vector<std::uint8_t> &nal) { return fmt::nalType(codec, nal.data()); }
+int nalTypeOf(std::uint8_t codec, const std::vector<std::uint8_t> &nal) {
+  return fmt::nalType(fmt::Codec{codec}, nal.data());
+}
 
 void writeFile(const std::string &path, const std::vector<std::uint8_t> &bytes) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
@@ -229,7 +231,7 @@ TEST(RecordingLayout, EncryptedRecordingDecryptsToTheSamePictures) {
     for (std::size_t i = 0; i < nals.size(); ++i) {
       const auto &nal = nals[i];
       clear.insert(clear.end(), {0, 0, 0, 1});
-      if (!fmt::isVclNal(fmt::kVideoH264, nal.data())) {
+      if (!fmt::isVcl(fmt::Codec::H264, nalTypeOf(fmt::kVideoH264, nal))) {
         clear.insert(clear.end(), nal.begin(), nal.end());
         continue;
       }

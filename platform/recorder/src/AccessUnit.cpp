@@ -3,13 +3,7 @@
 namespace korvex::rec {
 namespace {
 
-bool isParameterSet(std::uint8_t codec, const NalUnit &nal) {
-  const int t = fmt::nalType(codec, nal.data());
-  return codec == fmt::kVideoH265 ? t >= 32 && t <= 34 : t == 7 || t == 8;
-}
-bool isDelimiter(std::uint8_t codec, const NalUnit &nal) {
-  return fmt::nalType(codec, nal.data()) == (codec == fmt::kVideoH265 ? 35 : 9);
-}
+int typeOf(fmt::Codec codec, const NalUnit &nal) { return fmt::nalType(codec, nal.data()); }
 NalUnit delimiter(std::uint8_t codec) {
   // Any picture type may follow; then the RBSP stop bit.
   if (codec == fmt::kVideoH265) return {0x46, 0x01, 0x50};
@@ -41,13 +35,14 @@ std::vector<NalUnit> splitAnnexB(const std::uint8_t *p, std::size_t n) {
 
 AccessUnit AccessUnitBuilder::build(const std::uint8_t *packet, std::size_t n) {
   std::vector<NalUnit> all = splitAnnexB(packet, n);
-  const std::size_t headerSize = fmt::nalHeaderSize(codec_);
+  const fmt::Codec codec{codec_};
+  const std::size_t headerSize = fmt::nalHeaderSize(codec);
   AccessUnit au;
   std::vector<NalUnit> sets, rest;
   for (NalUnit &nal : all) {
-    if (nal.size() < headerSize || isDelimiter(codec_, nal)) continue;
-    au.key = au.key || fmt::isIdrNal(codec_, nal.data());
-    (isParameterSet(codec_, nal) ? sets : rest).push_back(std::move(nal));
+    if (nal.size() < headerSize || fmt::isDelimiter(codec, typeOf(codec, nal))) continue;
+    au.key = au.key || fmt::isIdr(codec, typeOf(codec, nal));
+    (fmt::isParameterSet(codec, typeOf(codec, nal)) ? sets : rest).push_back(std::move(nal));
   }
   if (!sets.empty()) parameterSets_ = sets;
   au.nals.push_back(delimiter(codec_));
@@ -59,11 +54,12 @@ AccessUnit AccessUnitBuilder::build(const std::uint8_t *packet, std::size_t n) {
 
 void writeAccessUnit(std::vector<std::uint8_t> &out, std::uint8_t videoCodec, const std::vector<NalUnit> &nals,
                      const Encryption &encryption, std::uint64_t pts) {
-  const std::size_t headerSize = fmt::nalHeaderSize(videoCodec);
+  const fmt::Codec codec{videoCodec};
+  const std::size_t headerSize = fmt::nalHeaderSize(codec);
   for (std::size_t i = 0; i < nals.size(); ++i) {
     const NalUnit &nal = nals[i];
     out.insert(out.end(), {0x00, 0x00, 0x00, 0x01});
-    if (encryption.cipher != nullptr && fmt::isVclNal(videoCodec, nal.data())) {
+    if (encryption.cipher != nullptr && fmt::isVcl(codec, typeOf(codec, nal))) {
       out.insert(out.end(), nal.begin(), nal.begin() + std::ptrdiff_t(headerSize));
       const auto stored = encryption.cipher->encryptBody(encryption.nonce, pts, std::uint8_t(i),
                                                          nal.data() + headerSize, nal.size() - headerSize);

@@ -6,10 +6,12 @@
 #include <optional>
 #include <vector>
 
-#include "NalTools.h"
 #include "korvex/Format.h"
+#include "korvex/Nal.h"
 
 namespace splay {
+
+using korvex::fmt::Codec;
 
 struct AccessUnit {
     std::vector<std::uint8_t> data;  // Annex-B; empty when the demuxer runs without payload

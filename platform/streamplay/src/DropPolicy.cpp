@@ -46,7 +46,7 @@ private:
 UnitClass classifyUnit(Codec codec, const std::uint8_t *data, std::size_t size) {
     UnitClass c;
     bool anyVcl = false, allNonRef = true, anyB = false;
-    for (const NalSpan &s : splitNals(data, size)) {
+    for (const korvex::fmt::NalSpan &s : korvex::fmt::splitNals(data, size)) {
         const std::uint8_t *nal = data + s.start;
         const std::size_t n = s.end - s.start;
         if (n < 2) continue;

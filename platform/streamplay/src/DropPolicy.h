@@ -8,7 +8,6 @@
 #include <functional>
 
 #include "AccessUnit.h"
-#include "NalTools.h"
 
 namespace splay {
 

@@ -20,7 +20,7 @@ bool EsDemuxer::next(AccessUnit &au) {
             reader_.skip(avail);
             return false;
         }
-        std::size_t sc = findStartCode(p, avail, 0);
+        std::size_t sc = korvex::fmt::findStartCode(p, avail, 0);
         if (sc >= avail) {
             reader_.skip(avail > 3 ? avail - 3 : avail);
             continue;
@@ -35,8 +35,8 @@ bool EsDemuxer::next(AccessUnit &au) {
         const std::uint8_t *p = reader_.peek(want, &avail);
         const bool eof = avail < want;
         bool seenVcl = false;
-        AuTraits traits;
-        std::size_t sc = findStartCode(p, avail, 0);
+        korvex::fmt::AuTraits traits;
+        std::size_t sc = korvex::fmt::findStartCode(p, avail, 0);
         std::size_t cut = avail;
         bool found = false;
         while (sc + 3 < avail) {
@@ -55,7 +55,7 @@ bool EsDemuxer::next(AccessUnit &au) {
                 traits.hasVcl = true;
                 traits.key = isKeyPicture(codec_, type);
             }
-            sc = findStartCode(p, avail, sc + 3);
+            sc = korvex::fmt::findStartCode(p, avail, sc + 3);
         }
         if (!found && !eof && want < kMaxAccessUnit) {
             want *= 2;  // the access unit is larger than the window

@@ -70,7 +70,7 @@ bool FrameCursor::decryptInPlace(AccessUnit &au) {
     if (!info_.encrypted) return true;
     if (!keyOk_ || !cipher_ || au.pts < 0) return false;
     const std::size_t hdr = info_.codec == Codec::H265 ? 2 : 1;
-    std::vector<NalSpan> nals = splitNals(au.data.data(), au.data.size());
+    std::vector<korvex::fmt::NalSpan> nals = korvex::fmt::splitNals(au.data.data(), au.data.size());
     std::vector<std::uint8_t> out;
     out.reserve(au.data.size());
     std::vector<std::uint8_t> body;

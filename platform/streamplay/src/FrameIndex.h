@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "NalTools.h"
+#include "AccessUnit.h"
 
 namespace splay {
 

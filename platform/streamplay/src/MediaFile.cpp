@@ -77,7 +77,7 @@ std::uint32_t probeMediaFile(const std::string &path, MediaInfo &info) {
         if (isPackHeader(p, avail)) {
             info.programStream = true;
         } else {
-            info.codec = detectElementaryStream(p, avail);
+            info.codec = korvex::fmt::detectElementaryStream(p, avail);
             if (info.codec == Codec::Unknown) return SPLAY_FILE_FORMAT_ERROR;
             info.programStream = false;
         }

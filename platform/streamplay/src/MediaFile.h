@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "NalTools.h"
+#include "AccessUnit.h"
 #include "korvex/Format.h"
 
 namespace splay {

@@ -38,7 +38,7 @@ bool PsDemuxer::resync() {
         }
         std::size_t i = 1;  // the current position is known to be bad
         while (true) {
-            i = findStartCode(p, avail, i);
+            i = korvex::fmt::findStartCode(p, avail, i);
             if (i + 4 > avail) break;
             if (p[i + 3] == 0xBA) {
                 reader_.skip(i);
@@ -75,7 +75,7 @@ void PsDemuxer::parsePsm(const std::uint8_t *p, std::size_t n) {
 
 void PsDemuxer::appendVideo(const std::uint8_t *payload, std::size_t n) {
     if (!classified_ && codec_ != Codec::Unknown) {
-        AuTraits t = inspectAccessUnit(codec_, payload, n);
+        korvex::fmt::AuTraits t = inspectAccessUnit(codec_, payload, n);
         if (t.hasVcl) {
             cur_.key = t.key;
             classified_ = true;
@@ -177,7 +177,7 @@ bool PsDemuxer::next(AccessUnit &au) {
                             cur_.dts = dts >= 0 ? dts : pts;
                             cur_.meta = std::move(pendingMeta_);
                             pendingMeta_.reset();
-                            if (codec_ == Codec::Unknown) codec_ = detectElementaryStream(payload, plen);
+                            if (codec_ == Codec::Unknown) codec_ = korvex::fmt::detectElementaryStream(payload, plen);
                         }
                         appendVideo(payload, plen);
                     } else if (wantAudio_) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "NalTools.h"
+#include "AccessUnit.h"
 
 extern "C" {
 struct AVCodecContext;

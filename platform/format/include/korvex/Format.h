@@ -1,7 +1,7 @@
 #pragma once
 // The recording format (docs/stream-format.md): the 40-byte file header, the metadata records
-// carried in private stream 2, the NAL unit helpers and the NAL payload cipher. Shared by the
-// recorder-writer and every reader; no Qt, no I/O.
+// carried in private stream 2, the NAL unit helpers (korvex/Nal.h) and the NAL payload cipher.
+// Shared by the recorder-writer and every reader; no Qt, no I/O.
 #include <nettle/aes.h>
 
 #include <array>
@@ -11,11 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "korvex/Nal.h"
+
 namespace korvex::fmt {
 
 inline constexpr std::size_t kFileHeaderSize = 40;
 enum : std::uint8_t { kSysPS = 1, kSysES = 2 };
 enum : std::uint8_t { kVideoH264 = 1, kVideoH265 = 2 };
+static_assert(std::uint8_t(Codec::H264) == kVideoH264 && std::uint8_t(Codec::H265) == kVideoH265);
 enum : std::uint8_t { kAudioNone = 0, kAudioAlaw = 1, kAudioUlaw = 2 };
 enum : std::uint8_t { kEncryptionNone = 0, kEncryptionAes128 = 1 };
 
@@ -113,17 +116,7 @@ std::vector<std::uint8_t> encodeMetadata(const FrameMetadata &);
 // otherwise); unknown record types are skipped.
 bool decodeMetadata(const std::uint8_t *p, std::size_t n, FrameMetadata &out);
 
-// ---- NAL units -----------------------------------------------------------------------------
-std::size_t nalHeaderSize(std::uint8_t videoCodec);  // 1 (H.264) or 2 (H.265)
-int nalType(std::uint8_t videoCodec, const std::uint8_t *nalHeader);
-bool isVclNal(std::uint8_t videoCodec, const std::uint8_t *nalHeader);
-bool isIdrNal(std::uint8_t videoCodec, const std::uint8_t *nalHeader);
-// Inserts 0x03 after every 00 00 that is followed by a byte <= 0x03.
-std::vector<std::uint8_t> addEmulationPrevention(const std::uint8_t *p, std::size_t n);
-// Removes the 0x03 of every 00 00 03. False when the bytes contain 00 00 00/01/02, which
-// escaped data never does.
-bool removeEmulationPrevention(const std::uint8_t *p, std::size_t n, std::vector<std::uint8_t> &out);
-
+// ---- checksums ---------------------------------------------------------------------------
 // The MPEG-2 CRC-32 (polynomial 0x04C11DB7, initial value all ones, no reflection, no final
 // inversion): over a section including its CRC it gives 0.
 std::uint32_t mpegCrc32(const std::uint8_t *p, std::size_t n);
