@@ -2,9 +2,9 @@
 // against the ffmpeg command on the same payload with the same thread count.
 #include <thread>
 
-#include "FrameCursor.h"
-#include "FrameIndex.h"
-#include "MediaFile.h"
+#include "decode/FrameCursor.h"
+#include "demux/FrameIndex.h"
+#include "demux/MediaFile.h"
 #include "Measure.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "FrameCursor.h"
-#include "FrameIndex.h"
-#include "MediaFile.h"
+#include "decode/FrameCursor.h"
+#include "demux/FrameIndex.h"
+#include "demux/MediaFile.h"
 #include "Measure.h"
-#include "Port.h"
+#include "api/Port.h"
 
 namespace {
 

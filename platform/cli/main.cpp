@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "MediaFile.h"
+#include "demux/MediaFile.h"
 #include "StreamPlay.h"
 
 namespace {

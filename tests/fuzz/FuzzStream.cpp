@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <string>
 
-#include "EsDemuxer.h"
-#include "FileReader.h"
-#include "FrameIndex.h"
-#include "MediaFile.h"
-#include "PsDemuxer.h"
+#include "demux/EsDemuxer.h"
+#include "demux/FileReader.h"
+#include "demux/FrameIndex.h"
+#include "demux/MediaFile.h"
+#include "demux/PsDemuxer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     static int fd = memfd_create("korvex-fuzz", 0);

@@ -1,10 +1,10 @@
 // Which pictures the player may leave undecoded, on real access units of recordings.
 #include <gtest/gtest.h>
 
-#include "DropPolicy.h"
-#include "FileReader.h"
-#include "MediaFile.h"
-#include "PsDemuxer.h"
+#include "player/DropPolicy.h"
+#include "demux/FileReader.h"
+#include "demux/MediaFile.h"
+#include "demux/PsDemuxer.h"
 #include "TestPort.h"
 
 using namespace splay;

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "AudioOutput.h"
+#include "output/AudioOutput.h"
 #include "HeadlessSurface.h"
 #include "TestPort.h"
 

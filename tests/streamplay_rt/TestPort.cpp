@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "Port.h"
-#include "PortTable.h"
+#include "api/Port.h"
+#include "api/PortTable.h"
 #include "RecordingFixture.h"
 
 namespace rt {

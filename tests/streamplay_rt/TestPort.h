@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Player.h"
+#include "player/Player.h"
 #include "StreamPlay.h"
-#include "TimeSource.h"
+#include "player/TimeSource.h"
 
 namespace rt {
 

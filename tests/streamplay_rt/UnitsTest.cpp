@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "ColorAdjust.h"
-#include "FrameCache.h"
-#include "PlayClock.h"
-#include "Renderer.h"
+#include "output/ColorAdjust.h"
+#include "decode/FrameCache.h"
+#include "player/PlayClock.h"
+#include "output/Renderer.h"
 
 extern "C" {
 #include <libavutil/frame.h>

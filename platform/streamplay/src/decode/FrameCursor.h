@@ -1,0 +1,83 @@
+#pragma once
+// Frame-exact reading: locate any frame by number (decoding from the key frame before it)
+// and walk forward picture by picture. The real-time player and the snapshot calls are
+// built on it. Not thread-safe: one owner thread at a time.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "demux/AccessUnit.h"
+#include "decode/DecodedFrame.h"
+#include "demux/FileReader.h"
+#include "demux/FrameIndex.h"
+#include "demux/MediaFile.h"
+#include "decode/VideoDecoder.h"
+
+namespace splay {
+
+class FrameCursor {
+public:
+    FrameCursor(const MediaInfo &info, FrameIndex &index);
+    ~FrameCursor();
+
+    // Opens the file and the decoder; false when either fails.
+    bool open(int decoderThreads = 0);
+    // The AES key (16 bytes) or none; a key that fails the header's key check is refused.
+    bool setKey(const std::uint8_t *key16);
+    bool keyUsable() const;
+
+    // Decodes up to frame `target` and returns it. Returns false (with `error` set to an
+    // SPLAY_ number) when the frame does not exist or cannot be decoded.
+    bool seekTo(std::uint32_t target, DecodedFrame &out);
+    // The next picture in display order after the last one returned.
+    bool next(DecodedFrame &out);
+    // Positions at a key frame without decoding; next() then returns it first.
+    bool restartAt(const KeyEntry &key);
+
+    std::uint32_t error() const { return error_; }
+    // Frame duration in 90 kHz units.
+    std::int64_t frameDuration() const;
+    std::uint32_t timeOf(std::uint32_t frame, std::int64_t pts) const;
+
+    // Called for every metadata record met while reading (on the caller's thread).
+    std::function<void(const korvex::fmt::FrameMetadata &)> onMetadata;
+    // Called with every audio chunk met while reading, when set.
+    std::function<void(AudioChunk &&)> onAudio;
+    // Asked about every access unit (decrypted) before it goes to the decoder; true drops it.
+    // The player uses it to skip pictures nothing else refers to when it cannot decode all.
+    std::function<bool(const AccessUnit &)> skipUnit;
+
+private:
+    struct Pending {
+        std::int64_t pts = -1;
+        bool key = false;
+        std::optional<korvex::fmt::FrameMetadata> meta;
+    };
+    void emit(std::int64_t tag, DecodedFrame &out);
+    bool feed();  // one access unit into the decoder; false at the end of input
+    bool decryptInPlace(AccessUnit &au);
+    bool findKeyFor(std::uint32_t target, KeyEntry &key);
+    bool estimateKeyFor(std::uint32_t target, KeyEntry &key);
+
+    MediaInfo info_;
+    FrameIndex &index_;
+    FileReader reader_;
+    std::unique_ptr<Demuxer> demux_;
+    VideoDecoder decoder_;
+    std::unique_ptr<korvex::fmt::NalCipher> cipher_;
+    bool keyOk_ = false;
+    std::map<std::int64_t, Pending> pending_;  // by decode-order tag
+    std::int64_t nextTag_ = 0;
+    bool inputDone_ = false;
+    bool drained_ = false;
+    std::uint32_t anchorFrame_ = 0;
+    std::int64_t anchorPts_ = -1;
+    std::uint32_t outCount_ = 0;
+    std::optional<std::uint32_t> lastNumber_;
+    std::uint32_t error_ = 0;
+    FramePtr scratch_;
+};
+
+}  // namespace splay

@@ -1,0 +1,89 @@
+#include "demux/FileReader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace splay {
+namespace {
+constexpr std::size_t kChunk = 1 << 20;
+}
+
+FileReader::~FileReader() { close(); }
+
+bool FileReader::open(const std::string &path) {
+    close();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    size_ = static_cast<std::uint64_t>(st.st_size);
+    pos_ = 0;
+    bufStart_ = 0;
+    bufLen_ = 0;
+#ifdef POSIX_FADV_SEQUENTIAL
+    posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+    return true;
+}
+
+void FileReader::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    size_ = pos_ = bufStart_ = 0;
+    bufLen_ = 0;
+    buf_.clear();
+    buf_.shrink_to_fit();
+}
+
+std::uint64_t FileReader::refreshSize() {
+    struct stat st {};
+    if (fd_ >= 0 && fstat(fd_, &st) == 0) size_ = static_cast<std::uint64_t>(st.st_size);
+    return size_;
+}
+
+void FileReader::seek(std::uint64_t offset) { pos_ = offset; }
+
+const std::uint8_t *FileReader::peek(std::size_t n, std::size_t *avail) {
+    if (pos_ >= size_ || fd_ < 0) {
+        *avail = 0;
+        return nullptr;
+    }
+    const std::uint64_t want = std::min<std::uint64_t>(n, size_ - pos_);
+    if (pos_ >= bufStart_ && pos_ + want <= bufStart_ + bufLen_) {
+        *avail = static_cast<std::size_t>(want);
+        return buf_.data() + (pos_ - bufStart_);
+    }
+    // Refill: keep nothing, read from pos_ at least max(want, kChunk).
+    const std::size_t cap = std::max<std::size_t>(static_cast<std::size_t>(want), kChunk);
+    if (buf_.size() < cap) buf_.resize(cap);
+    std::size_t got = readAt(pos_, buf_.data(), cap);
+    bufStart_ = pos_;
+    bufLen_ = got;
+    *avail = std::min<std::size_t>(got, static_cast<std::size_t>(want));
+    return got ? buf_.data() : nullptr;
+}
+
+std::size_t FileReader::readAt(std::uint64_t offset, std::uint8_t *dst, std::size_t n) const {
+    std::size_t done = 0;
+    while (done < n) {
+        ssize_t r = ::pread(fd_, dst + done, n - done, static_cast<off_t>(offset + done));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (r == 0) break;
+        done += static_cast<std::size_t>(r);
+    }
+    return done;
+}
+
+}  // namespace splay

@@ -1,0 +1,90 @@
+#include "demux/MediaFile.h"
+
+#include <memory>
+
+#include "demux/EsDemuxer.h"
+#include "demux/FileReader.h"
+#include "demux/PsDemuxer.h"
+#include "StreamPlay.h"
+
+namespace splay {
+namespace {
+
+// How far into the payload the first access unit must turn up.
+constexpr std::uint64_t kProbeBytes = 8u << 20;
+constexpr int kProbeUnits = 8;
+
+bool isPackHeader(const std::uint8_t *p, std::size_t n) {
+    if (n < 14 || p[0] != 0 || p[1] != 0 || p[2] != 1 || p[3] != 0xBA) return false;
+    if ((p[4] & 0xC4) != 0x44 || (p[6] & 0x04) == 0 || (p[8] & 0x04) == 0 || (p[9] & 0x01) == 0) return false;
+    const std::size_t len = 14 + (p[13] & 7);
+    if (n < len + 4) return true;
+    return p[len] == 0 && p[len + 1] == 0 && p[len + 2] == 1 && p[len + 3] >= 0xB9;
+}
+
+// Demuxes the start of the payload: the codec of a header-less Program Stream comes from its
+// map or its first NAL units, and a file with no access unit near its start is not playable.
+bool findFirstAccessUnit(FileReader &reader, MediaInfo &info) {
+    reader.seek(info.payloadOffset);
+    std::unique_ptr<Demuxer> d;
+    if (info.programStream)
+        d = std::make_unique<PsDemuxer>(reader, info.codec);
+    else
+        d = std::make_unique<EsDemuxer>(reader, info.codec);
+    d->setWantPayload(true);
+    d->seek(info.payloadOffset);
+    AccessUnit au;
+    int units = 0;
+    while (d->position() < info.payloadOffset + kProbeBytes && units < kProbeUnits && d->next(au)) {
+        // Recorders start every frame's first PES with the frame; a Program Stream that cuts
+        // frames anywhere (a general-purpose muxer's) belongs to the common-format engine.
+        const bool aligned = au.data.size() >= 4 && au.data[0] == 0 && au.data[1] == 0 &&
+                             (au.data[2] == 1 || (au.data[2] == 0 && au.data[3] == 1));
+        if (!aligned) return false;
+        if (d->codec() != Codec::Unknown) info.codec = d->codec();
+        ++units;
+    }
+    return units > 0 && info.codec != Codec::Unknown;
+}
+
+}  // namespace
+
+std::uint32_t probeMediaFile(const std::string &path, MediaInfo &info) {
+    info = MediaInfo{};
+    info.path = path;
+    FileReader reader;
+    if (path.empty() || !reader.open(path)) return SPLAY_OPEN_FILE_ERROR;
+    info.fileSize = reader.size();
+    std::size_t avail = 0;
+    const std::uint8_t *p = reader.peek(64 * 1024, &avail);
+    if (!p || avail < 8) return SPLAY_FILE_FORMAT_ERROR;
+
+    namespace fmt = korvex::fmt;
+    switch (fmt::parseFileHeader(p, avail, info.header)) {
+    case fmt::HeaderResult::Invalid:
+        return SPLAY_FILE_FORMAT_ERROR;
+    case fmt::HeaderResult::Ok: {
+        info.hasHeader = true;
+        info.payloadOffset = fmt::kFileHeaderSize;
+        info.programStream = info.header.system == fmt::kSysPS;
+        info.codec = info.header.video == fmt::kVideoH265 ? Codec::H265 : Codec::H264;
+        info.fps = info.header.fps;
+        info.encrypted = info.header.encryption != 0;
+        if (info.encrypted && !info.programStream) return SPLAY_FILE_FORMAT_ERROR;
+        break;
+    }
+    case fmt::HeaderResult::NoMagic:
+        if (isPackHeader(p, avail)) {
+            info.programStream = true;
+        } else {
+            info.codec = korvex::fmt::detectElementaryStream(p, avail);
+            if (info.codec == Codec::Unknown) return SPLAY_FILE_FORMAT_ERROR;
+            info.programStream = false;
+        }
+        break;
+    }
+    if (!findFirstAccessUnit(reader, info)) return SPLAY_FILE_FORMAT_ERROR;
+    return SPLAY_NOERROR;
+}
+
+}  // namespace splay

@@ -1,0 +1,27 @@
+#pragma once
+// Deciding from its content whether a file is a recording, and what kind.
+#include <cstdint>
+#include <string>
+
+#include "demux/AccessUnit.h"
+#include "korvex/Format.h"
+
+namespace splay {
+
+struct MediaInfo {
+    std::string path;
+    bool hasHeader = false;
+    korvex::fmt::FileHeader header;
+    std::uint64_t payloadOffset = 0;
+    bool programStream = true;
+    Codec codec = Codec::Unknown;
+    int fps = 0;  // 0 = unknown, take it from the time stamps
+    bool encrypted = false;
+    std::uint64_t fileSize = 0;
+};
+
+// Returns 0 and fills `info` when the file is a recording this library plays; otherwise an
+// SPLAY_ error number (open error for missing files and folders, format error for the rest).
+std::uint32_t probeMediaFile(const std::string &path, MediaInfo &info);
+
+}  // namespace splay

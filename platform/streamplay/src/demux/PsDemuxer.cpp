@@ -1,0 +1,194 @@
+#include "demux/PsDemuxer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace splay {
+namespace {
+
+std::int64_t readTimestamp(const std::uint8_t *p) {
+    return (static_cast<std::int64_t>((p[0] >> 1) & 0x07) << 30) |
+           (static_cast<std::int64_t>(p[1]) << 22) | (static_cast<std::int64_t>(p[2] >> 1) << 15) |
+           (static_cast<std::int64_t>(p[3]) << 7) | (p[4] >> 1);
+}
+
+bool isPesStreamId(std::uint8_t id) { return id >= 0xBB; }
+
+}  // namespace
+
+PsDemuxer::PsDemuxer(FileReader &reader, Codec hint) : reader_(reader) { codec_ = hint; }
+
+void PsDemuxer::seek(std::uint64_t offset) {
+    reader_.seek(offset);
+    havePack_ = false;
+    pendingMeta_.reset();
+    inAu_ = false;
+    cur_ = AccessUnit{};
+    audio_.clear();
+}
+
+bool PsDemuxer::resync() {
+    // Look for the next pack header; everything before it is damage.
+    for (;;) {
+        std::size_t avail = 0;
+        const std::uint8_t *p = reader_.peek(1 << 16, &avail);
+        if (!p || avail < 4) {
+            reader_.skip(avail);
+            return false;
+        }
+        std::size_t i = 1;  // the current position is known to be bad
+        while (true) {
+            i = korvex::fmt::findStartCode(p, avail, i);
+            if (i + 4 > avail) break;
+            if (p[i + 3] == 0xBA) {
+                reader_.skip(i);
+                return true;
+            }
+            i += 1;
+        }
+        // Keep the last three bytes: a start code may straddle the window.
+        reader_.skip(avail > 3 ? avail - 3 : avail);
+    }
+}
+
+void PsDemuxer::parsePsm(const std::uint8_t *p, std::size_t n) {
+    // p points at the start code; n is the whole unit.
+    if (n < 16) return;
+    std::size_t infoLen = (p[8] << 8) | p[9];
+    std::size_t pos = 10 + infoLen;
+    if (pos + 2 > n) return;
+    std::size_t mapLen = (p[pos] << 8) | p[pos + 1];
+    pos += 2;
+    std::size_t end = std::min(n, pos + mapLen);
+    while (pos + 4 <= end) {
+        std::uint8_t type = p[pos], id = p[pos + 1];
+        std::size_t esInfo = (p[pos + 2] << 8) | p[pos + 3];
+        if (id >= 0xE0 && id <= 0xEF) {
+            if (type == 0x1B) codec_ = Codec::H264;
+            if (type == 0x24) codec_ = Codec::H265;
+        } else if (id >= 0xC0 && id <= 0xDF) {
+            audioType_ = type;
+        }
+        pos += 4 + esInfo;
+    }
+}
+
+void PsDemuxer::appendVideo(const std::uint8_t *payload, std::size_t n) {
+    if (!classified_ && codec_ != Codec::Unknown) {
+        korvex::fmt::AuTraits t = inspectAccessUnit(codec_, payload, n);
+        if (t.hasVcl) {
+            cur_.key = t.key;
+            classified_ = true;
+        }
+    }
+    if (wantPayload_) cur_.data.insert(cur_.data.end(), payload, payload + n);
+}
+
+void PsDemuxer::finishInto(AccessUnit &au) {
+    au = std::move(cur_);
+    cur_ = AccessUnit{};
+    inAu_ = false;
+}
+
+bool PsDemuxer::next(AccessUnit &au) {
+    for (;;) {
+        std::size_t avail = 0;
+        const std::uint8_t *p = reader_.peek(14, &avail);
+        if (!p || avail < 4) {
+            reader_.skip(avail);
+            if (inAu_) {
+                finishInto(au);
+                return true;
+            }
+            return false;
+        }
+        if (p[0] != 0 || p[1] != 0 || p[2] != 1 || (p[3] != 0xBA && p[3] != 0xB9 && !isPesStreamId(p[3]))) {
+            resync();  // at the end of the file the branch above finishes the frame
+            continue;
+        }
+        const std::uint8_t id = p[3];
+        if (id == 0xBA) {
+            std::size_t len;
+            if (avail >= 5 && (p[4] & 0xC0) == 0x40) {
+                if (avail < 14) {
+                    reader_.skip(avail);
+                    continue;
+                }
+                len = 14 + (p[13] & 0x07);
+            } else if (avail >= 5 && (p[4] & 0xF0) == 0x20) {
+                len = 12;
+            } else {
+                reader_.skip(1);
+                resync();
+                continue;
+            }
+            lastPack_ = reader_.position();
+            havePack_ = true;
+            reader_.skip(len);
+            continue;
+        }
+        if (id == 0xB9) {
+            reader_.skip(4);
+            continue;
+        }
+        if (avail < 6) {
+            reader_.skip(avail);
+            continue;
+        }
+        const std::size_t len = (p[4] << 8) | p[5];
+        const std::size_t total = 6 + len;
+        if (len == 0) {
+            reader_.skip(1);
+            resync();
+            continue;
+        }
+        const std::uint64_t unitStart = reader_.position();
+        p = reader_.peek(total, &avail);
+        const std::size_t have = avail;  // fewer than total when the file is cut short
+        if (id == 0xBC) {
+            parsePsm(p, have);
+        } else if (id == 0xBF) {
+            korvex::fmt::FrameMetadata m;
+            if (korvex::fmt::decodeMetadata(p + 6, have - 6, m)) pendingMeta_ = std::move(m);
+        } else if ((id & 0xF0) == 0xE0 || (id & 0xE0) == 0xC0) {
+            if (have >= 9 && (p[6] & 0xC0) == 0x80) {
+                const std::size_t hdrLen = p[8];
+                const std::size_t payloadAt = 9 + hdrLen;
+                const int ptsFlags = p[7] >> 6;
+                std::int64_t pts = -1, dts = -1;
+                if ((ptsFlags & 2) && have >= 14 && hdrLen >= 5) pts = readTimestamp(p + 9);
+                if (ptsFlags == 3 && have >= 19 && hdrLen >= 10) dts = readTimestamp(p + 14);
+                if (payloadAt <= have) {
+                    const std::uint8_t *payload = p + payloadAt;
+                    const std::size_t plen = have - payloadAt;
+                    if ((id & 0xF0) == 0xE0) {
+                        if (pts >= 0 && inAu_) {
+                            // A new frame begins: hand out the finished one first and come
+                            // back to this PES on the next call.
+                            finishInto(au);
+                            reader_.seek(unitStart);
+                            return true;
+                        }
+                        if (!inAu_) {
+                            inAu_ = true;
+                            classified_ = false;
+                            cur_.offset = havePack_ ? lastPack_ : unitStart;
+                            cur_.pts = pts;
+                            cur_.dts = dts >= 0 ? dts : pts;
+                            cur_.meta = std::move(pendingMeta_);
+                            pendingMeta_.reset();
+                            if (codec_ == Codec::Unknown) codec_ = korvex::fmt::detectElementaryStream(payload, plen);
+                        }
+                        appendVideo(payload, plen);
+                    } else if (wantAudio_) {
+                        audio_.push_back(AudioChunk{std::vector<std::uint8_t>(payload, payload + plen), pts});
+                    }
+                }
+            }
+        }
+        reader_.skip(total);
+        havePack_ = havePack_ && id != 0xE0;  // a continuation PES gets its own pack
+    }
+}
+
+}  // namespace splay

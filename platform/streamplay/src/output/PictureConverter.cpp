@@ -1,0 +1,104 @@
+#include "output/PictureConverter.h"
+
+#include <cstdio>
+#include <cstring>
+
+extern "C" {
+#include <jpeglib.h>
+#include <libavutil/frame.h>
+#include <libswscale/swscale.h>
+}
+
+namespace splay {
+
+PictureConverter::~PictureConverter() { sws_freeContext(ctx_); }
+
+bool PictureConverter::toRgb32(const AVFrame *src, std::vector<std::uint8_t> &dst, int &width, int &height,
+                               int &stride, int outWidth, int outHeight, bool highQuality) {
+    if (!src || src->width <= 0 || src->height <= 0) return false;
+    width = outWidth > 0 ? outWidth : src->width;
+    height = outHeight > 0 ? outHeight : src->height;
+    stride = width * 4;
+    const int flags = highQuality ? SWS_BICUBIC : SWS_FAST_BILINEAR;
+    ctx_ = sws_getCachedContext(ctx_, src->width, src->height, static_cast<AVPixelFormat>(src->format), width, height,
+                                AV_PIX_FMT_BGR0, flags, nullptr, nullptr, nullptr);
+    if (!ctx_) return false;
+    dst.resize(static_cast<std::size_t>(stride) * height);
+    std::uint8_t *planes[4] = {dst.data(), nullptr, nullptr, nullptr};
+    int strides[4] = {stride, 0, 0, 0};
+    return sws_scale(ctx_, src->data, src->linesize, 0, src->height, planes, strides) == height;
+}
+
+bool PictureConverter::toPacked24(const AVFrame *src, std::vector<std::uint8_t> &dst, bool bgr) {
+    if (!src || src->width <= 0 || src->height <= 0) return false;
+    ctx_ = sws_getCachedContext(ctx_, src->width, src->height, static_cast<AVPixelFormat>(src->format), src->width,
+                                src->height, bgr ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_RGB24, SWS_BICUBIC, nullptr,
+                                nullptr, nullptr);
+    if (!ctx_) return false;
+    const int stride = src->width * 3;
+    dst.resize(static_cast<std::size_t>(stride) * src->height);
+    std::uint8_t *planes[4] = {dst.data(), nullptr, nullptr, nullptr};
+    int strides[4] = {stride, 0, 0, 0};
+    return sws_scale(ctx_, src->data, src->linesize, 0, src->height, planes, strides) == src->height;
+}
+
+namespace {
+void put16(std::uint8_t *p, std::uint16_t v) {
+    p[0] = v & 0xFF;
+    p[1] = v >> 8;
+}
+void put32(std::uint8_t *p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = (v >> (8 * i)) & 0xFF;
+}
+}  // namespace
+
+std::vector<std::uint8_t> encodeBmp(const std::uint8_t *bgr, int width, int height) {
+    const std::uint32_t rowBytes = (static_cast<std::uint32_t>(width) * 3 + 3) & ~3u;
+    const std::uint32_t imageBytes = rowBytes * static_cast<std::uint32_t>(height);
+    std::vector<std::uint8_t> out(54 + imageBytes, 0);
+    std::uint8_t *h = out.data();
+    h[0] = 'B';
+    h[1] = 'M';
+    put32(h + 2, static_cast<std::uint32_t>(out.size()));
+    put32(h + 10, 54);
+    put32(h + 14, 40);
+    put32(h + 18, static_cast<std::uint32_t>(width));
+    put32(h + 22, static_cast<std::uint32_t>(height));  // positive: bottom-up rows
+    put16(h + 26, 1);
+    put16(h + 28, 24);
+    put32(h + 34, imageBytes);
+    put32(h + 38, 2835);  // 72 dpi
+    put32(h + 42, 2835);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(out.data() + 54 + static_cast<std::size_t>(height - 1 - y) * rowBytes,
+                    bgr + static_cast<std::size_t>(y) * width * 3, static_cast<std::size_t>(width) * 3);
+    return out;
+}
+
+std::vector<std::uint8_t> encodeJpeg(const std::uint8_t *rgb, int width, int height, int quality) {
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr jerr{};
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    unsigned char *mem = nullptr;
+    unsigned long memSize = 0;
+    jpeg_mem_dest(&cinfo, &mem, &memSize);
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(rgb + static_cast<std::size_t>(cinfo.next_scanline) * width * 3);
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    std::vector<std::uint8_t> out(mem, mem + memSize);
+    jpeg_destroy_compress(&cinfo);
+    std::free(mem);
+    return out;
+}
+
+}  // namespace splay

@@ -1,0 +1,396 @@
+// The decoding thread: forward runs, reverse runs (key-frame ranges taken backwards, each
+// decoded forwards into the frame cache and handed out in reverse), and single pictures for
+// steps and locates, with the GOP cache that serves runs of back steps.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "output/AudioOutput.h"
+#include "api/LibraryThread.h"
+#include "korvex/DebugOutput.h"
+#include "player/Player.h"
+
+namespace splay {
+namespace {
+
+// Decoding must stay this much faster than the pictures are due, or only key frames are decoded.
+constexpr double kDecodeHeadroom = 1.1;
+// A back step that lands this close to the start of the cached GOP starts decoding the GOP
+// before it, so that stepping on across the key frame does not wait.
+constexpr std::uint32_t kBackPrefetchMargin = 8;
+// Pictures decoded ahead of a forward step.
+constexpr int kForwardPrefetch = 4;
+// How far behind the clock decoding may fall (in seconds of wall time) before it skips to the
+// key frame at the clock.
+constexpr double kMaxLagWallSeconds = 0.3;
+
+std::int64_t steadyNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+void Player::decoderMain() {
+    LibraryThreadScope scope;
+    std::unique_lock<std::mutex> lk(m_);
+    std::uint64_t handled = 0;
+    while (!quit_) {
+        if (req_.serial == handled || req_.kind == Kind::None) {
+            decoderBusy_ = false;
+            cvApi_.notify_all();
+            cvDecoder_.wait(lk);
+            continue;
+        }
+        const Request r = req_;
+        handled = r.serial;
+        decoderBusy_ = true;
+        lk.unlock();
+        firstPts_ = index_.snapshot().firstPts;
+        policy_.setThrowB(throwB_);
+        try {
+            switch (r.kind) {
+            case Kind::Run:
+                if (r.dir > 0)
+                    runForward(r);
+                else
+                    runReverse(r);
+                break;
+            case Kind::Still:
+                serveStill(r);
+                break;
+            case Kind::None:
+                break;
+            }
+        } catch (...) {
+            // Out of memory, most likely: this run ends; the player waits for the next command.
+            korvex::debugOutputF("StreamPlay: port %d stopped decoding", int(s_.port));
+            cache_.clear();
+        }
+        audioWanted_ = false;
+        policy_.setEnabled(false);
+        lk.lock();
+        stats_.unitsSkipped = policy_.skipped();
+    }
+}
+
+// ---- queue ---------------------------------------------------------------------------------
+
+void Player::publishHeld() {
+    std::lock_guard<std::mutex> lock(m_);
+    cacheHeld_ = cache_.size();
+    stats_.peakHeld = std::max(stats_.peakHeld, cacheHeld_ + queue_.size() + 1);
+    stats_.keyOnlyGops = keyOnlyGops_;
+    stats_.decodeRate = decodeRate_;
+}
+
+bool Player::push(Item &&item, const Request &r) {
+    std::unique_lock<std::mutex> lk(m_);
+    decoderWaitingRoom_ = true;
+    cvDecoder_.wait(lk, [&] { return quit_ || serialNow_ != r.serial || queue_.size() < queueCap_; });
+    decoderWaitingRoom_ = false;
+    if (quit_ || serialNow_ != r.serial) return false;
+    queue_.push_back(std::move(item));
+    cacheHeld_ = cache_.size();
+    stats_.peakHeld = std::max(stats_.peakHeld, cacheHeld_ + queue_.size() + 1);
+    cvPresenter_.notify_all();
+    return true;
+}
+
+bool Player::hasRoom(const Request &r) const {
+    std::lock_guard<std::mutex> lk(m_);
+    return !quit_ && serialNow_ == r.serial && queue_.size() < queueCap_;
+}
+
+std::size_t Player::heldNow() const {
+    std::lock_guard<std::mutex> lk(m_);
+    return cache_.size() + queue_.size() + 1;
+}
+
+bool Player::waitPop(const Request &r) {
+    std::unique_lock<std::mutex> lk(m_);
+    const std::size_t before = queue_.size();
+    if (before == 0) return !quit_ && serialNow_ == r.serial;
+    decoderWaitingRoom_ = true;
+    cvDecoder_.wait(lk, [&] { return quit_ || serialNow_ != r.serial || queue_.size() < before; });
+    decoderWaitingRoom_ = false;
+    return !quit_ && serialNow_ == r.serial;
+}
+
+// ---- decoding helpers ----------------------------------------------------------------------
+
+bool Player::nextTimed(DecodedFrame &f) {
+    const std::int64_t t0 = steadyNs();
+    const bool full = policy_.mode() != DropPolicy::Mode::KeyFramesOnly;
+    if (!cursor_.next(f)) return false;
+    const std::int64_t dt = steadyNs() - t0;
+    if (full && cursorLast_ && f.number > *cursorLast_ && dt > 0) {
+        // Stream time decoded per wall time, averaged over the last few dozen pictures.
+        rateStream_ = rateStream_ * 0.95 + double(f.number - *cursorLast_) * double(durUs_) * 1000.0;
+        rateWall_ = rateWall_ * 0.95 + double(dt);
+        decodeRate_ = rateStream_ / rateWall_;
+    }
+    cursorLast_ = f.number;
+    return true;
+}
+
+bool Player::seekTimed(std::uint32_t target, DecodedFrame &f) {
+    if (!cursor_.seekTo(target, f)) {
+        cursorLast_.reset();
+        return false;
+    }
+    cursorLast_ = f.number;
+    return true;
+}
+
+DropPolicy::Mode Player::chooseMode() {
+    if (dir_ < 0) return segmentMode_;
+    const double rate = speedRate(speed_);
+    DropPolicy::Mode m = rate > 2.0 ? DropPolicy::Mode::NoNonReference : DropPolicy::Mode::Everything;
+    // Whether decoding keeps up is a matter of real time; a hand-driven clock waits for it.
+    if (rate > 1.0 && !s_.time->manual() && decodeRate_ > 0 && decodeRate_ < rate * kDecodeHeadroom) {
+        m = DropPolicy::Mode::KeyFramesOnly;
+        ++keyOnlyGops_;
+    }
+    if ((m == DropPolicy::Mode::KeyFramesOnly) != (lastMode_ == DropPolicy::Mode::KeyFramesOnly))
+        korvex::debugOutputF("StreamPlay: port %d decodes %s at %gx (decoding runs at %.2fx)", int(s_.port),
+                             m == DropPolicy::Mode::KeyFramesOnly ? "key frames only" : "every picture", rate,
+                             decodeRate_);
+    lastMode_ = m;
+    return m;
+}
+
+std::optional<std::int64_t> Player::clockNowForDecoder(const Request &r) {
+    std::lock_guard<std::mutex> lk(m_);
+    if (!anchored_ || paused_ || serialNow_ != r.serial) return std::nullopt;
+    return streamNowLocked(s_.time->nowNs());
+}
+
+bool Player::decodeIntoCache(std::uint32_t from, std::uint32_t to, std::uint32_t near, const Request &r) {
+    std::uint32_t a = from;
+    while (a <= to && cache_.contains(a)) ++a;
+    if (a > to) return true;
+    DecodedFrame f;
+    if (!seekTimed(a, f)) return false;
+    for (;;) {
+        const std::uint32_t n = f.number;
+        if (n >= from && n <= to) cache_.put(std::move(f), near);
+        publishHeld();
+        if (n >= to) return true;
+        if (stale(r) || !nextTimed(f)) return false;
+    }
+}
+
+// ---- forward -------------------------------------------------------------------------------
+
+void Player::runForward(const Request &r) {
+    {
+        std::lock_guard<std::mutex> lk(m_);
+        queueCap_ = forwardQueue_;
+    }
+    cache_.clear();
+    publishHeld();
+    if (r.frame < 0) {
+        push(Item{r.serial, ItemKind::End, {}}, r);
+        return;
+    }
+    audioSerial_ = r.serial;
+    if (hasSound_) AudioOutput::instance().prepare(s_.port, r.serial);
+    audioWanted_ = true;
+    // The first picture is the one asked for, exactly.
+    policy_.setEnabled(false);
+    DecodedFrame f;
+    if (!seekTimed(static_cast<std::uint32_t>(r.frame), f)) {
+        push(Item{r.serial, ItemKind::End, {}}, r);
+        return;
+    }
+    if (!push(Item{r.serial, ItemKind::Picture, std::move(f)}, r)) return;
+    policy_.setMode(chooseMode());
+    policy_.setEnabled(true);
+    while (!stale(r)) {
+        policy_.setThrowB(throwB_);
+        if (!nextTimed(f)) {
+            push(Item{r.serial, ItemKind::End, {}}, r);
+            return;
+        }
+        // Fallen behind the clock (a slow machine, a burst of large pictures): go straight to
+        // the key frame at the clock instead of showing a trail of late pictures.
+        if (auto now = clockNowForDecoder(r)) {
+            const double rate = speedRate(speed_);
+            const std::int64_t limit = std::max<std::int64_t>(300000, std::llround(kMaxLagWallSeconds * 1e6 * rate));
+            if (*now - timeUs(f.number) > limit) {
+                const std::int64_t ahead = *now + std::llround(kMaxLagWallSeconds * 1e6 * rate);
+                const auto k = index_.keyAtOrBefore(static_cast<std::uint32_t>(ahead / durUs_));
+                if (k && k->frame > f.number) {
+                    cursor_.restartAt(*k);
+                    cursorLast_.reset();
+                    std::lock_guard<std::mutex> lk(m_);
+                    ++stats_.lateDropped;
+                    continue;
+                }
+            }
+        }
+        if (!push(Item{r.serial, ItemKind::Picture, std::move(f)}, r)) return;
+    }
+}
+
+// ---- reverse -------------------------------------------------------------------------------
+
+Player::Segment Player::segmentEndingAt(std::uint32_t end, bool keyOnly) {
+    Segment s;
+    const auto k = index_.keyAtOrBefore(end - 1);
+    s.key = k ? k->frame : 0;
+    if (keyOnly) {
+        s.first = s.key;
+        s.end = s.key + 1;
+        s.keyOnly = true;
+        return s;
+    }
+    // A GOP longer than the reversal buffer is taken in parts, each decoded from the key frame.
+    const std::uint32_t span = static_cast<std::uint32_t>(reverseSpan_);
+    s.first = end > span ? std::max(s.key, end - span) : s.key;
+    s.end = end;
+    return s;
+}
+
+void Player::runReverse(const Request &r) {
+    {
+        std::lock_guard<std::mutex> lk(m_);
+        queueCap_ = reverseSpan_;
+    }
+    if (r.frame < 0) {
+        push(Item{r.serial, ItemKind::End, {}}, r);
+        return;
+    }
+    const std::size_t budget = 2 * reverseSpan_;
+    cache_.setCapacity(budget + 1);
+    std::int64_t nextOut = r.frame;  // the next picture handed out, counting down
+    // The first part is decoded with every picture: its first picture is the one asked for.
+    policy_.setEnabled(false);
+    Segment cur = segmentEndingAt(static_cast<std::uint32_t>(nextOut) + 1, false);
+    cache_.dropOutside(cur.first, cur.end - 1);
+    if (!decodeIntoCache(cur.first, cur.end - 1, cur.end - 1, r)) {
+        if (stale(r)) return;
+    }
+    std::optional<Segment> prev;
+    bool prevStarted = false, prevDone = false;
+    DecodedFrame scratch;
+    while (!stale(r)) {
+        bool moved = false;
+        while (nextOut >= std::int64_t(cur.first) && hasRoom(r)) {
+            if (auto f = cache_.take(static_cast<std::uint32_t>(nextOut))) {
+                if (!push(Item{r.serial, ItemKind::Picture, std::move(*f)}, r)) return;
+                moved = true;
+            }
+            --nextOut;
+        }
+        if (moved) publishHeld();
+        const bool curDone = nextOut < std::int64_t(cur.first);
+        if (curDone && cur.first == 0) {
+            push(Item{r.serial, ItemKind::End, {}}, r);
+            return;
+        }
+        if (!prev && cur.first > 0) {
+            std::uint32_t end = cur.first;
+            // Pictures the clock has already passed are not worth decoding: go to the part
+            // the clock is in.
+            if (auto now = clockNowForDecoder(r)) {
+                const std::int64_t atClock = std::max<std::int64_t>(0, *now / durUs_);
+                if (atClock + 1 < std::int64_t(end)) end = static_cast<std::uint32_t>(atClock + 1);
+            }
+            const double rate = speedRate(speed_);
+            const bool keyOnly =
+                rate > 1.0 && !s_.time->manual() && decodeRate_ > 0 && decodeRate_ < rate * kDecodeHeadroom;
+            prev = segmentEndingAt(end, keyOnly);
+            if (keyOnly) ++keyOnlyGops_;
+            segmentMode_ = keyOnly          ? DropPolicy::Mode::KeyFramesOnly
+                           : rate > 2.0     ? DropPolicy::Mode::NoNonReference
+                                            : DropPolicy::Mode::Everything;
+            prevStarted = prevDone = false;
+        }
+        if (prev && !prevDone && heldNow() < budget) {
+            bool ok;
+            if (!prevStarted) {
+                policy_.setMode(segmentMode_);
+                policy_.setEnabled(true);
+                ok = seekTimed(prev->key, scratch);
+                prevStarted = true;
+            } else {
+                ok = nextTimed(scratch);
+            }
+            if (!ok) {
+                prevDone = true;
+            } else {
+                const std::uint32_t n = scratch.number;
+                if (n >= prev->first && n < prev->end) cache_.put(std::move(scratch), n);
+                if (n + 1 >= prev->end) prevDone = true;
+            }
+            publishHeld();
+            continue;
+        }
+        if (curDone && prev && prevDone) {
+            cur = *prev;
+            nextOut = std::int64_t(cur.end) - 1;
+            prev.reset();
+            continue;
+        }
+        if (!waitPop(r)) return;
+    }
+}
+
+// ---- single pictures -----------------------------------------------------------------------
+
+void Player::serveStill(const Request &r) {
+    {
+        std::lock_guard<std::mutex> lk(m_);
+        queueCap_ = forwardQueue_;
+    }
+    policy_.setEnabled(false);
+    const std::uint32_t target = static_cast<std::uint32_t>(std::max<std::int64_t>(0, r.frame));
+    std::optional<DecodedFrame> got = cache_.peek(target);
+    if (!got) {
+        if (r.dir < 0) {
+            const auto k = index_.keyAtOrBefore(target);
+            decodeIntoCache(k ? k->frame : 0, target, target, r);
+            got = cache_.peek(target);
+        } else {
+            DecodedFrame f;
+            if (seekTimed(target, f)) {
+                got = f.clone();
+                cache_.put(std::move(f), target);
+            }
+        }
+        publishHeld();
+    }
+    if (stale(r)) return;
+    if (!push(Item{r.serial, ItemKind::Still, got ? std::move(*got) : DecodedFrame{}}, r) || !got) return;
+
+    // Get the next steps in the same direction ready while the caller looks at this one.
+    if (r.dir < 0) {
+        const auto k = index_.keyAtOrBefore(target);
+        if (k && k->frame > 0 && target - k->frame <= kBackPrefetchMargin && !cache_.contains(k->frame - 1)) {
+            const auto before = index_.keyAtOrBefore(k->frame - 1);
+            decodeIntoCache(before ? before->frame : 0, k->frame - 1, target, r);
+        }
+    } else if (r.dir > 0 && cursorLast_ == target) {
+        DecodedFrame f;
+        for (int i = 0; i < kForwardPrefetch && !stale(r) && nextTimed(f); ++i) cache_.put(std::move(f), target);
+        publishHeld();
+    }
+}
+
+// ---- sound ---------------------------------------------------------------------------------
+
+void Player::onAudio(AudioChunk &&chunk) {
+    if (!audioWanted_ || speed_ != 0 || dir_ != 1 || !audioDecoder_.isOpen() || chunk.pts < 0 || firstPts_ < 0)
+        return;
+    AudioOutput &out = AudioOutput::instance();
+    if (!out.owns(s_.port)) return;
+    const std::int64_t ptsUs = (chunk.pts - firstPts_) * 1000 / 90;
+    if (ptsUs < 0) return;
+    samples_.clear();
+    if (!audioDecoder_.decode(chunk.data.data(), chunk.data.size(), samples_)) return;
+    out.push(s_.port, audioSerial_, ptsUs, samples_.data(), samples_.size(), audioDecoder_.sampleRate());
+}
+
+}  // namespace splay
