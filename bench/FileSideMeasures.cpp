@@ -1,11 +1,10 @@
 // Measures of the library's file side: indexing against reading the file, and decoding
 // against the ffmpeg command on the same payload with the same thread count.
+#include <algorithm>
 #include <thread>
 
-#include "decode/FrameCursor.h"
-#include "demux/FrameIndex.h"
-#include "demux/MediaFile.h"
 #include "Measure.h"
+#include "StreamPlayInternal.h"
 
 namespace {
 
@@ -14,17 +13,17 @@ double indexVsCat() {
     const std::string path = bench::recording(
         "index-1g.mp4", "--codec h264 --size 1920x1080 --fps 25 --gop 50 --seconds 1200 --loop");
     if (path.empty()) return -1;
-    splay::MediaInfo info;
-    if (splay::probeMediaFile(path, info)) return -1;
     const std::string cat = "cat '" + path + "' > /dev/null";
     bench::runCommand(cat);  // warm the cache
     double catTime = 1e9, indexTime = 1e9;
     for (int i = 0; i < 3; ++i) {
         catTime = std::min(catTime, bench::secondsOf([&] { bench::runCommand(cat); }));
-        indexTime = std::min(indexTime, bench::secondsOf([&] {
-            splay::FrameIndex index;
-            index.buildNow({info.path, info.payloadOffset, info.programStream, info.codec, info.fps});
-        }));
+        SPLAY_READER *reader = SPlayInternal_OpenReader(path.c_str(), 0, nullptr);
+        if (!reader) return -1;
+        bool built = false;
+        indexTime = std::min(indexTime, bench::secondsOf([&] { built = SPlayInternal_BuildIndex(reader, nullptr); }));
+        SPlayInternal_CloseReader(reader);
+        if (!built) return -1;
     }
     return indexTime / catTime;
 }
@@ -33,19 +32,16 @@ double decodeVsFfmpeg() {
     const std::string path =
         bench::recording("decode-1080p.mp4", "--codec h264 --size 1920x1080 --fps 25 --gop 50 --seconds 12");
     if (path.empty()) return -1;
-    splay::MediaInfo info;
-    if (splay::probeMediaFile(path, info)) return -1;
     const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     std::size_t frames = 0;
     const double ours = bench::secondsOf([&] {
-        splay::FrameIndex index;
-        index.buildNow({info.path, info.payloadOffset, info.programStream, info.codec, info.fps});
-        splay::FrameCursor cursor(info, index);
-        if (!cursor.open(threads)) return;
-        splay::DecodedFrame f;
-        if (!cursor.seekTo(0, f)) return;
-        frames = 1;
-        while (cursor.next(f)) ++frames;
+        SPLAY_READER *reader = SPlayInternal_OpenReader(path.c_str(), threads, nullptr);
+        if (!reader) return;
+        if (SPlayInternal_BuildIndex(reader, nullptr) && SPlayInternal_SeekFrame(reader, 0)) {
+            frames = 1;
+            while (SPlayInternal_NextFrame(reader, nullptr)) ++frames;
+        }
+        SPlayInternal_CloseReader(reader);
     });
     if (frames == 0) return -1;
     const std::string cmd = "ffmpeg -nostdin -v error -threads " + std::to_string(threads) +

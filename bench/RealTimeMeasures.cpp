@@ -11,11 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "decode/FrameCursor.h"
-#include "demux/FrameIndex.h"
-#include "demux/MediaFile.h"
 #include "Measure.h"
-#include "api/Port.h"
+#include "StreamPlay.h"
+#include "StreamPlayInternal.h"
 
 namespace {
 
@@ -43,17 +41,17 @@ struct BenchWindow {
         };
     }
     // The frame number comes with the decoded-frame callback, after the picture was presented.
-    void attach(splay::Port &port) {
+    void attach(std::int32_t port) {
         static BenchWindow *current = nullptr;
         current = this;
-        port.callbacks.update([](splay::Callbacks &c) {
-            c.decoded = [](std::int32_t, const std::uint8_t *, std::int32_t, SPLAY_FRAME_INFO *info, void *,
-                           std::int32_t) {
+        SPlay_SetDecCallBackEx(
+            port,
+            [](std::int32_t, const std::uint8_t *, std::int32_t, SPLAY_FRAME_INFO *info, void *, std::int32_t) {
                 std::lock_guard<std::mutex> lock(current->mutex);
                 current->shown.push_back({info->dwFrameNum, Clock::now()});
                 current->cv.notify_all();
-            };
-        });
+            },
+            nullptr, 0);
     }
     bool waitFor(std::uint32_t frame, int ms = 20000) {
         std::unique_lock<std::mutex> lock(mutex);
@@ -70,12 +68,31 @@ struct BenchWindow {
     }
 };
 
-std::uint32_t openIndexed(splay::Port &port, const std::string &path) {
-    if (path.empty() || !port.openFile(path.c_str())) return 0;
-    SPLAY_FRAME_POS pos{};
-    port.keyFramePos(0xFFFFFF00u, SPLAY_BY_FRAMENUM, true, &pos);  // waits for the whole index
-    return port.totalFrames();
-}
+// A port of the library with a recording open and its index complete.
+class BenchPort {
+public:
+    explicit BenchPort(const std::string &path) {
+        if (!SPlay_GetPort(&id_)) return;
+        if (path.empty() || !SPlay_OpenFile(id_, path.c_str())) return;
+        SPLAY_FRAME_POS pos{};
+        SPlay_GetNextKeyFramePos(id_, 0xFFFFFF00u, SPLAY_BY_FRAMENUM, &pos);  // waits for the whole index
+        total_ = SPlay_GetFileTotalFrames(id_);
+    }
+    ~BenchPort() {
+        if (id_ < 0) return;
+        SPlay_Stop(id_);
+        SPlay_CloseFile(id_);
+        SPlay_FreePort(id_);
+    }
+    BenchPort(const BenchPort &) = delete;
+    BenchPort &operator=(const BenchPort &) = delete;
+    std::int32_t id() const { return id_; }
+    std::uint32_t total() const { return total_; }
+
+private:
+    std::int32_t id_ = -1;
+    std::uint32_t total_ = 0;
+};
 
 struct ReverseResult {
     double fpsRatio = -1;
@@ -88,24 +105,25 @@ ReverseResult reverseRun() {
     static std::optional<ReverseResult> done;
     if (done) return *done;
     ReverseResult r;
-    splay::Port port(SPLAY_MAX_PORT - 1);
-    const std::uint32_t total = openIndexed(port, bench::recording1080p());
+    BenchWindow w;  // outlives the port that draws into it
+    BenchPort port(bench::recording1080p());
+    const std::uint32_t total = port.total();
     if (total < 300) return r;
-    BenchWindow w;
-    w.attach(port);
-    port.setCurrentFrame(total - 1);
-    port.play(&w.window);
-    port.reversePlay();
+    w.attach(port.id());
+    SPlay_SetCurrentFrameNum(port.id(), total - 1);
+    SPlay_Play(port.id(), &w.window);
+    SPlay_ReversePlay(port.id());
     if (!w.waitFor(total - 2)) return r;
     const std::size_t from = w.count() - 1;
     std::this_thread::sleep_for(std::chrono::seconds(8));
     const auto shown = w.since(from);
-    const auto stats = port.playerStats();
-    port.stop();
-    if (shown.size() < 2 || !stats) return r;
+    SPLAY_PLAYER_STATS stats{};
+    const bool haveStats = SPlayInternal_GetPlayerStats(port.id(), &stats);
+    SPlay_Stop(port.id());
+    if (shown.size() < 2 || !haveStats) return r;
     const double seconds = std::chrono::duration<double>(shown.back().at - shown.front().at).count();
     r.fpsRatio = double(shown.size() - 1) / seconds / kFps;
-    r.peakFrames = double(stats->peakHeld);
+    r.peakFrames = double(stats.peakHeld);
     done = r;
     return r;
 }
@@ -114,57 +132,57 @@ ReverseResult reverseRun() {
 // until the picture is shown, over the time one frame takes to decode forwards.
 double backstepVsForward() {
     const std::string path = bench::recording1080p();
-    splay::Port port(SPLAY_MAX_PORT - 1);
-    if (openIndexed(port, path) < 300) return -1;
-    BenchWindow w;
-    w.attach(port);
-    port.setCurrentFrame(149);
-    port.play(&w.window);
-    port.pause(true);
-    if (!w.waitFor(149)) return -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    std::vector<double> costs;
-    for (std::uint32_t target = 148; target >= 99; --target) {
-        const auto t0 = Clock::now();
-        if (!port.step(-1) || !w.waitFor(target)) return -1;
-        costs.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
-        // The user looks at each picture a moment before the next step.
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
-    }
-    port.stop();
-    std::sort(costs.begin(), costs.end());
-    const double median = costs[costs.size() / 2];
-
-    splay::MediaInfo info;
-    if (splay::probeMediaFile(path, info)) return -1;
-    splay::FrameIndex index;
-    index.buildNow({info.path, info.payloadOffset, info.programStream, info.codec, info.fps});
-    splay::FrameCursor cursor(info, index);
-    if (!cursor.open()) return -1;
-    splay::DecodedFrame f;
-    if (!cursor.seekTo(0, f)) return -1;
-    int frames = 0;
-    const double forward = bench::secondsOf([&] {
-        for (; frames < 250 && cursor.next(f); ++frames) {
+    double median = 0;
+    {
+        BenchWindow w;
+        BenchPort port(path);
+        if (port.total() < 300) return -1;
+        w.attach(port.id());
+        SPlay_SetCurrentFrameNum(port.id(), 149);
+        SPlay_Play(port.id(), &w.window);
+        SPlay_Pause(port.id(), 1);
+        if (!w.waitFor(149)) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::vector<double> costs;
+        for (std::uint32_t target = 148; target >= 99; --target) {
+            const auto t0 = Clock::now();
+            if (!SPlay_OneByOneBack(port.id()) || !w.waitFor(target)) return -1;
+            costs.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+            // The user looks at each picture a moment before the next step.
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
         }
-    });
+        std::sort(costs.begin(), costs.end());
+        median = costs[costs.size() / 2];
+    }
+
+    SPLAY_READER *reader = SPlayInternal_OpenReader(path.c_str(), 0, nullptr);
+    if (!reader) return -1;
+    int frames = 0;
+    double forward = 0;
+    if (SPlayInternal_BuildIndex(reader, nullptr) && SPlayInternal_SeekFrame(reader, 0)) {
+        forward = bench::secondsOf([&] {
+            for (; frames < 250 && SPlayInternal_NextFrame(reader, nullptr); ++frames) {
+            }
+        });
+    }
+    SPlayInternal_CloseReader(reader);
     if (frames == 0) return -1;
     return median / (forward / frames);
 }
 
 // 8x forwards for 6 s after a second of warming up: stream time shown per wall time over 8.
 double fast8xRatio() {
-    splay::Port port(SPLAY_MAX_PORT - 1);
-    if (openIndexed(port, bench::recording1080p()) < 2000) return -1;
     BenchWindow w;
-    w.attach(port);
-    port.play(&w.window);
-    for (int i = 0; i < 3; ++i) port.fast();
+    BenchPort port(bench::recording1080p());
+    if (port.total() < 2000) return -1;
+    w.attach(port.id());
+    SPlay_Play(port.id(), &w.window);
+    for (int i = 0; i < 3; ++i) SPlay_Fast(port.id());
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const std::size_t from = w.count();
     std::this_thread::sleep_for(std::chrono::seconds(6));
     const auto shown = w.since(from);
-    port.stop();
+    SPlay_Stop(port.id());
     if (shown.size() < 2) return -1;
     const double stream = double(shown.back().frame - shown.front().frame) / kFps;
     const double wall = std::chrono::duration<double>(shown.back().at - shown.front().at).count();

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "demux/MediaFile.h"
 #include "StreamPlay.h"
+#include "StreamPlayInternal.h"
 
 namespace {
 
@@ -94,8 +94,8 @@ std::string timeText(int32_t port) {
 }
 
 int cmdInfo(const char *path) {
-    splay::MediaInfo mi;
-    if (std::uint32_t e = splay::probeMediaFile(path, mi)) {
+    SPLAY_PROBE_INFO mi{};
+    if (std::uint32_t e = SPlayInternal_Probe(path, &mi)) {
         std::fprintf(stderr, "korvex-cli: %s: %s\n", path, errorText(e));
         return kExitFile;
     }
@@ -115,12 +115,12 @@ int cmdInfo(const char *path) {
     std::string last = "none";
     if (frames > 0 && SPlay_SetCurrentFrameNum(port, frames - 1)) last = timeText(port);
     std::string header = "none";
-    if (mi.hasHeader) header.assign(mi.header.magic.data(), 4);
+    if (mi.hasHeader) header.assign(mi.magic, sizeof mi.magic);
     const double fps = mi.fps > 0 ? mi.fps : (frames && SPlay_GetFileTime(port) ? double(frames) / SPlay_GetFileTime(port) : 0);
     std::printf("file: %s\n", path);
     std::printf("header: %s\n", header.c_str());
     std::printf("container: %s\n", mi.programStream ? "ps" : "es");
-    std::printf("codec: %s\n", mi.codec == splay::Codec::H265 ? "h265" : "h264");
+    std::printf("codec: %s\n", mi.codec == SPLAY_CODEC_H265 ? "h265" : "h264");
     std::printf("encrypted: %s\n", mi.encrypted ? "yes" : "no");
     std::printf("width: %d\n", w);
     std::printf("height: %d\n", h);

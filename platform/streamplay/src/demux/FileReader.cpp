@@ -5,13 +5,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace splay {
 namespace {
 constexpr std::size_t kChunk = 1 << 20;
-}
+constexpr std::size_t kSlowChunk = 64 << 10;
+std::atomic<std::uint32_t> g_readDelayUs{0};
+}  // namespace
+
+void FileReader::setReadDelay(std::uint32_t microseconds) { g_readDelayUs = microseconds; }
 
 FileReader::~FileReader() { close(); }
 
@@ -63,7 +70,8 @@ const std::uint8_t *FileReader::peek(std::size_t n, std::size_t *avail) {
         return buf_.data() + (pos_ - bufStart_);
     }
     // Refill: keep nothing, read from pos_ at least max(want, kChunk).
-    const std::size_t cap = std::max<std::size_t>(static_cast<std::size_t>(want), kChunk);
+    const std::size_t chunk = g_readDelayUs.load(std::memory_order_relaxed) ? kSlowChunk : kChunk;
+    const std::size_t cap = std::max<std::size_t>(static_cast<std::size_t>(want), chunk);
     if (buf_.size() < cap) buf_.resize(cap);
     std::size_t got = readAt(pos_, buf_.data(), cap);
     bufStart_ = pos_;
@@ -73,6 +81,8 @@ const std::uint8_t *FileReader::peek(std::size_t n, std::size_t *avail) {
 }
 
 std::size_t FileReader::readAt(std::uint64_t offset, std::uint8_t *dst, std::size_t n) const {
+    if (const std::uint32_t delay = g_readDelayUs.load(std::memory_order_relaxed))
+        std::this_thread::sleep_for(std::chrono::microseconds(delay));
     std::size_t done = 0;
     while (done < n) {
         ssize_t r = ::pread(fd_, dst + done, n - done, static_cast<off_t>(offset + done));

@@ -36,6 +36,10 @@ public:
     // Reads bytes at an absolute offset without moving the window.
     std::size_t readAt(std::uint64_t offset, std::uint8_t *dst, std::size_t n) const;
 
+    // Test hook of the whole process: every read sleeps this long and reads little, as from a
+    // slow disk (0: off).
+    static void setReadDelay(std::uint32_t microseconds);
+
 private:
     int fd_ = -1;
     std::uint64_t size_ = 0;

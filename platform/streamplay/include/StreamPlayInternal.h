@@ -1,0 +1,70 @@
+/*
+ * libStreamPlay's internal interface, for the project's own tools, measurements and tests
+ * (korvex-cli, korvex-bench, the library's tests). Exported by libStreamPlay.so beside the
+ * public API of StreamPlay.h, with the same conventions (C, never throws, any thread), but not
+ * part of what players rely on: it may change with the library.
+ */
+#ifndef KORVEX_STREAMPLAY_INTERNAL_H
+#define KORVEX_STREAMPLAY_INTERNAL_H
+
+#include <stdint.h>
+
+#include "StreamPlay.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum { SPLAY_CODEC_H264 = 1, SPLAY_CODEC_H265 = 2 };
+
+/* What the content check of SPlay_OpenFile finds in a file. */
+typedef struct SPLAY_PROBE_INFO {
+    int32_t hasHeader;     /* 1: the file starts with the 40-byte file header */
+    char magic[4];         /* the header's magic word (zeros without a header) */
+    int32_t programStream; /* 1: Program Stream, 0: elementary stream */
+    int32_t codec;         /* SPLAY_CODEC_* */
+    int32_t encrypted;
+    int32_t fps;           /* from the header; 0: the time stamps tell */
+    int32_t width, height; /* from the header; 0 when it gives none */
+    uint64_t fileSize;
+} SPLAY_PROBE_INFO;
+
+/* The check SPlay_OpenFile makes, on its own: 0 when the file is a playable recording,
+ * otherwise the SPLAY_ error the open would fail with. */
+uint32_t SPlayInternal_Probe(const char *path, SPLAY_PROBE_INFO *info);
+
+/* A frame-exact reader on the calling thread, with no port and no thread of the library: the
+ * index is built when asked, then frames are located and read in display order. */
+typedef struct SPLAY_READER SPLAY_READER;
+/* Null when the file does not open (error, when given, tells why). decoderThreads 0: as many
+ * as the decoder chooses. */
+SPLAY_READER *SPlayInternal_OpenReader(const char *path, int32_t decoderThreads, uint32_t *error);
+/* Scans the whole file for its key frames (what a port's index thread does). */
+int SPlayInternal_BuildIndex(SPLAY_READER *reader, uint32_t *frames);
+/* Decodes up to `frame` (once the index is built); the next SPlayInternal_NextFrame continues
+ * after it. */
+int SPlayInternal_SeekFrame(SPLAY_READER *reader, uint32_t frame);
+int SPlayInternal_NextFrame(SPLAY_READER *reader, uint32_t *frame);
+void SPlayInternal_CloseReader(SPLAY_READER *reader);
+
+/* Counters of a port's player, from its Play to its Stop. */
+typedef struct SPLAY_PLAYER_STATS {
+    uint64_t presented;      /* pictures shown */
+    uint64_t lateDropped;    /* decoded but too late to be shown */
+    uint64_t unitsSkipped;   /* left undecoded by the drop policy */
+    uint64_t keyOnlyGops;    /* GOPs of which only the key frame was decoded */
+    uint64_t peakHeld;       /* decoded pictures held at once, at the most */
+    double decodeRate;       /* stream seconds decoded per second while decoding everything */
+} SPLAY_PLAYER_STATS;
+/* Fails with SPLAY_ORDER_ERROR while the port does not play. */
+int SPlayInternal_GetPlayerStats(int32_t port, SPLAY_PLAYER_STATS *stats);
+
+/* Test hook: from now on every read of a recording, by every port, index and reader, sleeps
+ * this long and reads at most 64 KiB, as a slow disk or network share would (0 turns it off). */
+void SPlayInternal_SetReadDelay(uint32_t microseconds);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
