@@ -1,14 +1,16 @@
 // The decoding thread: forward runs, reverse runs (key-frame ranges taken backwards, each
 // decoded forwards into the frame cache and handed out in reverse), and single pictures for
 // steps and locates, with the GOP cache that serves runs of back steps.
+#include "player/Decoder.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 
-#include "output/AudioOutput.h"
 #include "api/LibraryThread.h"
 #include "korvex/DebugOutput.h"
-#include "player/Player.h"
+#include "output/AudioOutput.h"
+#include "player/Presenter.h"
 
 namespace splay {
 namespace {
@@ -31,35 +33,97 @@ std::int64_t steadyNs() {
 
 }  // namespace
 
-void Player::decoderMain() {
+Decoder::Decoder(const PlayerSetup &setup, const PlayerPlan &plan, FrameQueue &queue, const Presenter &presenter)
+    : s_(setup),
+      plan_(plan),
+      queue_(queue),
+      presenter_(presenter),
+      cursor_(*setup.file->cursor),
+      index_(*setup.file->index),
+      policy_(setup.file->info.codec) {
+    const MediaInfo &info = s_.file->info;
+    cache_.setCapacity(plan_.cacheFrames);
+    hasSound_ = info.programStream && (!info.hasHeader || info.header.audio != korvex::fmt::kAudioNone);
+    if (hasSound_)
+        hasSound_ = audioDecoder_.open(info.hasHeader && info.header.audio == korvex::fmt::kAudioUlaw,
+                                       info.hasHeader && info.header.sampleRate ? int(info.header.sampleRate) : 8000);
+    throwB_ = s_.throwB;
+    cursor_.onAudio = [this](AudioChunk &&c) { onAudio(std::move(c)); };
+    cursor_.skipUnit = [this](const AccessUnit &au) { return policy_.skip(au); };
+    policy_.atKeyFrame = [this] { return chooseMode(); };
+    policy_.setEnabled(false);
+}
+
+Decoder::~Decoder() {
+    requestStop();
+    join();
+}
+
+void Decoder::start() { thread_ = std::thread([this] { main(); }); }
+
+void Decoder::requestStop() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    quit_ = true;
+    cv_.notify_all();
+}
+
+void Decoder::join() {
+    if (thread_.joinable()) thread_.join();
+    cursor_.onAudio = nullptr;
+    cursor_.skipUnit = nullptr;
+}
+
+void Decoder::serve(const Request &r) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    req_ = r;
+    latestSerial_ = r.serial;
+    // Busy from now on, not from when the thread gets to it.
+    busy_ = true;
+    cv_.notify_all();
+}
+
+bool Decoder::busy() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return busy_;
+}
+
+void Decoder::addStats(PlayerStats &s) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    s.lateDropped += stats_.lateDropped;
+    s.unitsSkipped = stats_.unitsSkipped;
+    s.keyOnlyGops = stats_.keyOnlyGops;
+    s.peakHeld = stats_.peakHeld;
+    s.decodeRate = stats_.decodeRate;
+}
+
+void Decoder::main() {
     LibraryThreadScope scope;
-    std::unique_lock<std::mutex> lk(m_);
+    std::unique_lock<std::mutex> lk(mutex_);
     std::uint64_t handled = 0;
     while (!quit_) {
-        if (req_.serial == handled || req_.kind == Kind::None) {
-            decoderBusy_ = false;
-            cvApi_.notify_all();
-            cvDecoder_.wait(lk);
+        if (req_.serial == handled || req_.kind == Request::Kind::None) {
+            busy_ = false;
+            cv_.wait(lk);
             continue;
         }
         const Request r = req_;
         handled = r.serial;
-        decoderBusy_ = true;
+        busy_ = true;
         lk.unlock();
         firstPts_ = index_.snapshot().firstPts;
         policy_.setThrowB(throwB_);
         try {
             switch (r.kind) {
-            case Kind::Run:
+            case Request::Kind::Run:
                 if (r.dir > 0)
                     runForward(r);
                 else
                     runReverse(r);
                 break;
-            case Kind::Still:
+            case Request::Kind::Still:
                 serveStill(r);
                 break;
-            case Kind::None:
+            case Request::Kind::None:
                 break;
             }
         } catch (...) {
@@ -76,57 +140,34 @@ void Player::decoderMain() {
 
 // ---- queue ---------------------------------------------------------------------------------
 
-void Player::publishHeld() {
-    std::lock_guard<std::mutex> lock(m_);
-    cacheHeld_ = cache_.size();
-    stats_.peakHeld = std::max(stats_.peakHeld, cacheHeld_ + queue_.size() + 1);
+void Decoder::publishHeld() {
+    const std::size_t queued = queue_.size();
+    std::lock_guard<std::mutex> lock(mutex_);
+    stats_.peakHeld = std::max(stats_.peakHeld, cache_.size() + queued + 1);
     stats_.keyOnlyGops = keyOnlyGops_;
     stats_.decodeRate = decodeRate_;
 }
 
-bool Player::push(Item &&item, const Request &r) {
-    std::unique_lock<std::mutex> lk(m_);
-    decoderWaitingRoom_ = true;
-    cvDecoder_.wait(lk, [&] { return quit_ || serialNow_ != r.serial || queue_.size() < queueCap_; });
-    decoderWaitingRoom_ = false;
-    if (quit_ || serialNow_ != r.serial) return false;
-    queue_.push_back(std::move(item));
-    cacheHeld_ = cache_.size();
-    stats_.peakHeld = std::max(stats_.peakHeld, cacheHeld_ + queue_.size() + 1);
-    cvPresenter_.notify_all();
+bool Decoder::push(FrameQueue::Kind kind, DecodedFrame &&frame, const Request &r) {
+    std::size_t queued = 0;
+    if (stale(r) || !queue_.push(FrameQueue::Item{r.serial, kind, std::move(frame)}, &queued)) return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    stats_.peakHeld = std::max(stats_.peakHeld, cache_.size() + queued + 1);
     return true;
 }
 
-bool Player::hasRoom(const Request &r) const {
-    std::lock_guard<std::mutex> lk(m_);
-    return !quit_ && serialNow_ == r.serial && queue_.size() < queueCap_;
-}
-
-std::size_t Player::heldNow() const {
-    std::lock_guard<std::mutex> lk(m_);
-    return cache_.size() + queue_.size() + 1;
-}
-
-bool Player::waitPop(const Request &r) {
-    std::unique_lock<std::mutex> lk(m_);
-    const std::size_t before = queue_.size();
-    if (before == 0) return !quit_ && serialNow_ == r.serial;
-    decoderWaitingRoom_ = true;
-    cvDecoder_.wait(lk, [&] { return quit_ || serialNow_ != r.serial || queue_.size() < before; });
-    decoderWaitingRoom_ = false;
-    return !quit_ && serialNow_ == r.serial;
-}
+std::size_t Decoder::heldNow() const { return cache_.size() + queue_.size() + 1; }
 
 // ---- decoding helpers ----------------------------------------------------------------------
 
-bool Player::nextTimed(DecodedFrame &f) {
+bool Decoder::nextTimed(DecodedFrame &f) {
     const std::int64_t t0 = steadyNs();
     const bool full = policy_.mode() != DropPolicy::Mode::KeyFramesOnly;
     if (!cursor_.next(f)) return false;
     const std::int64_t dt = steadyNs() - t0;
     if (full && cursorLast_ && f.number > *cursorLast_ && dt > 0) {
         // Stream time decoded per wall time, averaged over the last few dozen pictures.
-        rateStream_ = rateStream_ * 0.95 + double(f.number - *cursorLast_) * double(durUs_) * 1000.0;
+        rateStream_ = rateStream_ * 0.95 + double(f.number - *cursorLast_) * double(plan_.durUs) * 1000.0;
         rateWall_ = rateWall_ * 0.95 + double(dt);
         decodeRate_ = rateStream_ / rateWall_;
     }
@@ -134,7 +175,7 @@ bool Player::nextTimed(DecodedFrame &f) {
     return true;
 }
 
-bool Player::seekTimed(std::uint32_t target, DecodedFrame &f) {
+bool Decoder::seekTimed(std::uint32_t target, DecodedFrame &f) {
     if (!cursor_.seekTo(target, f)) {
         cursorLast_.reset();
         return false;
@@ -143,9 +184,9 @@ bool Player::seekTimed(std::uint32_t target, DecodedFrame &f) {
     return true;
 }
 
-DropPolicy::Mode Player::chooseMode() {
-    if (dir_ < 0) return segmentMode_;
-    const double rate = speedRate(speed_);
+DropPolicy::Mode Decoder::chooseMode() {
+    if (presenter_.direction() < 0) return segmentMode_;
+    const double rate = speedRate(presenter_.speedLevel());
     DropPolicy::Mode m = rate > 2.0 ? DropPolicy::Mode::NoNonReference : DropPolicy::Mode::Everything;
     // Whether decoding keeps up is a matter of real time; a hand-driven clock waits for it.
     if (rate > 1.0 && !s_.time->manual() && decodeRate_ > 0 && decodeRate_ < rate * kDecodeHeadroom) {
@@ -160,13 +201,7 @@ DropPolicy::Mode Player::chooseMode() {
     return m;
 }
 
-std::optional<std::int64_t> Player::clockNowForDecoder(const Request &r) {
-    std::lock_guard<std::mutex> lk(m_);
-    if (!anchored_ || paused_ || serialNow_ != r.serial) return std::nullopt;
-    return streamNowLocked(s_.time->nowNs());
-}
-
-bool Player::decodeIntoCache(std::uint32_t from, std::uint32_t to, std::uint32_t near, const Request &r) {
+bool Decoder::decodeIntoCache(std::uint32_t from, std::uint32_t to, std::uint32_t near, const Request &r) {
     std::uint32_t a = from;
     while (a <= to && cache_.contains(a)) ++a;
     if (a > to) return true;
@@ -183,15 +218,12 @@ bool Player::decodeIntoCache(std::uint32_t from, std::uint32_t to, std::uint32_t
 
 // ---- forward -------------------------------------------------------------------------------
 
-void Player::runForward(const Request &r) {
-    {
-        std::lock_guard<std::mutex> lk(m_);
-        queueCap_ = forwardQueue_;
-    }
+void Decoder::runForward(const Request &r) {
+    queue_.setCapacity(plan_.forwardQueue);
     cache_.clear();
     publishHeld();
     if (r.frame < 0) {
-        push(Item{r.serial, ItemKind::End, {}}, r);
+        push(FrameQueue::Kind::End, {}, r);
         return;
     }
     audioSerial_ = r.serial;
@@ -201,42 +233,42 @@ void Player::runForward(const Request &r) {
     policy_.setEnabled(false);
     DecodedFrame f;
     if (!seekTimed(static_cast<std::uint32_t>(r.frame), f)) {
-        push(Item{r.serial, ItemKind::End, {}}, r);
+        push(FrameQueue::Kind::End, {}, r);
         return;
     }
-    if (!push(Item{r.serial, ItemKind::Picture, std::move(f)}, r)) return;
+    if (!push(FrameQueue::Kind::Picture, std::move(f), r)) return;
     policy_.setMode(chooseMode());
     policy_.setEnabled(true);
     while (!stale(r)) {
         policy_.setThrowB(throwB_);
         if (!nextTimed(f)) {
-            push(Item{r.serial, ItemKind::End, {}}, r);
+            push(FrameQueue::Kind::End, {}, r);
             return;
         }
         // Fallen behind the clock (a slow machine, a burst of large pictures): go straight to
         // the key frame at the clock instead of showing a trail of late pictures.
-        if (auto now = clockNowForDecoder(r)) {
-            const double rate = speedRate(speed_);
+        if (auto now = presenter_.clockNowFor(r.serial)) {
+            const double rate = speedRate(presenter_.speedLevel());
             const std::int64_t limit = std::max<std::int64_t>(300000, std::llround(kMaxLagWallSeconds * 1e6 * rate));
-            if (*now - timeUs(f.number) > limit) {
+            if (*now - plan_.timeUs(f.number) > limit) {
                 const std::int64_t ahead = *now + std::llround(kMaxLagWallSeconds * 1e6 * rate);
-                const auto k = index_.keyAtOrBefore(static_cast<std::uint32_t>(ahead / durUs_));
+                const auto k = index_.keyAtOrBefore(static_cast<std::uint32_t>(ahead / plan_.durUs));
                 if (k && k->frame > f.number) {
                     cursor_.restartAt(*k);
                     cursorLast_.reset();
-                    std::lock_guard<std::mutex> lk(m_);
+                    std::lock_guard<std::mutex> lock(mutex_);
                     ++stats_.lateDropped;
                     continue;
                 }
             }
         }
-        if (!push(Item{r.serial, ItemKind::Picture, std::move(f)}, r)) return;
+        if (!push(FrameQueue::Kind::Picture, std::move(f), r)) return;
     }
 }
 
 // ---- reverse -------------------------------------------------------------------------------
 
-Player::Segment Player::segmentEndingAt(std::uint32_t end, bool keyOnly) {
+Decoder::Segment Decoder::segmentEndingAt(std::uint32_t end, bool keyOnly) {
     Segment s;
     const auto k = index_.keyAtOrBefore(end - 1);
     s.key = k ? k->frame : 0;
@@ -247,22 +279,19 @@ Player::Segment Player::segmentEndingAt(std::uint32_t end, bool keyOnly) {
         return s;
     }
     // A GOP longer than the reversal buffer is taken in parts, each decoded from the key frame.
-    const std::uint32_t span = static_cast<std::uint32_t>(reverseSpan_);
+    const std::uint32_t span = static_cast<std::uint32_t>(plan_.reverseSpan);
     s.first = end > span ? std::max(s.key, end - span) : s.key;
     s.end = end;
     return s;
 }
 
-void Player::runReverse(const Request &r) {
-    {
-        std::lock_guard<std::mutex> lk(m_);
-        queueCap_ = reverseSpan_;
-    }
+void Decoder::runReverse(const Request &r) {
+    queue_.setCapacity(plan_.reverseSpan);
     if (r.frame < 0) {
-        push(Item{r.serial, ItemKind::End, {}}, r);
+        push(FrameQueue::Kind::End, {}, r);
         return;
     }
-    const std::size_t budget = 2 * reverseSpan_;
+    const std::size_t budget = 2 * plan_.reverseSpan;
     cache_.setCapacity(budget + 1);
     std::int64_t nextOut = r.frame;  // the next picture handed out, counting down
     // The first part is decoded with every picture: its first picture is the one asked for.
@@ -277,9 +306,9 @@ void Player::runReverse(const Request &r) {
     DecodedFrame scratch;
     while (!stale(r)) {
         bool moved = false;
-        while (nextOut >= std::int64_t(cur.first) && hasRoom(r)) {
+        while (nextOut >= std::int64_t(cur.first) && !stale(r) && queue_.hasRoom(r.serial)) {
             if (auto f = cache_.take(static_cast<std::uint32_t>(nextOut))) {
-                if (!push(Item{r.serial, ItemKind::Picture, std::move(*f)}, r)) return;
+                if (!push(FrameQueue::Kind::Picture, std::move(*f), r)) return;
                 moved = true;
             }
             --nextOut;
@@ -287,18 +316,18 @@ void Player::runReverse(const Request &r) {
         if (moved) publishHeld();
         const bool curDone = nextOut < std::int64_t(cur.first);
         if (curDone && cur.first == 0) {
-            push(Item{r.serial, ItemKind::End, {}}, r);
+            push(FrameQueue::Kind::End, {}, r);
             return;
         }
         if (!prev && cur.first > 0) {
             std::uint32_t end = cur.first;
             // Pictures the clock has already passed are not worth decoding: go to the part
             // the clock is in.
-            if (auto now = clockNowForDecoder(r)) {
-                const std::int64_t atClock = std::max<std::int64_t>(0, *now / durUs_);
+            if (auto now = presenter_.clockNowFor(r.serial)) {
+                const std::int64_t atClock = std::max<std::int64_t>(0, *now / plan_.durUs);
                 if (atClock + 1 < std::int64_t(end)) end = static_cast<std::uint32_t>(atClock + 1);
             }
-            const double rate = speedRate(speed_);
+            const double rate = speedRate(presenter_.speedLevel());
             const bool keyOnly =
                 rate > 1.0 && !s_.time->manual() && decodeRate_ > 0 && decodeRate_ < rate * kDecodeHeadroom;
             prev = segmentEndingAt(end, keyOnly);
@@ -334,17 +363,14 @@ void Player::runReverse(const Request &r) {
             prev.reset();
             continue;
         }
-        if (!waitPop(r)) return;
+        if (stale(r) || !queue_.waitPop(r.serial)) return;
     }
 }
 
 // ---- single pictures -----------------------------------------------------------------------
 
-void Player::serveStill(const Request &r) {
-    {
-        std::lock_guard<std::mutex> lk(m_);
-        queueCap_ = forwardQueue_;
-    }
+void Decoder::serveStill(const Request &r) {
+    queue_.setCapacity(plan_.forwardQueue);
     policy_.setEnabled(false);
     const std::uint32_t target = static_cast<std::uint32_t>(std::max<std::int64_t>(0, r.frame));
     std::optional<DecodedFrame> got = cache_.peek(target);
@@ -363,7 +389,7 @@ void Player::serveStill(const Request &r) {
         publishHeld();
     }
     if (stale(r)) return;
-    if (!push(Item{r.serial, ItemKind::Still, got ? std::move(*got) : DecodedFrame{}}, r) || !got) return;
+    if (!push(FrameQueue::Kind::Still, got ? std::move(*got) : DecodedFrame{}, r) || !got) return;
 
     // Get the next steps in the same direction ready while the caller looks at this one.
     if (r.dir < 0) {
@@ -381,8 +407,8 @@ void Player::serveStill(const Request &r) {
 
 // ---- sound ---------------------------------------------------------------------------------
 
-void Player::onAudio(AudioChunk &&chunk) {
-    if (!audioWanted_ || speed_ != 0 || dir_ != 1 || !audioDecoder_.isOpen() || chunk.pts < 0 || firstPts_ < 0)
+void Decoder::onAudio(AudioChunk &&chunk) {
+    if (!audioWanted_ || presenter_.speedLevel() != 0 || presenter_.direction() != 1 || !audioDecoder_.isOpen() || chunk.pts < 0 || firstPts_ < 0)
         return;
     AudioOutput &out = AudioOutput::instance();
     if (!out.owns(s_.port)) return;
