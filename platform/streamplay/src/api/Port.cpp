@@ -8,6 +8,12 @@
 #include "api/LibraryThread.h"
 
 namespace splay {
+namespace {
+
+// How long a snapshot waits for a step or locate just asked for to be shown.
+constexpr int kSnapshotStillWaitMs = 3000;
+
+}  // namespace
 
 Port::~Port() {
     stopPlayer();
@@ -23,34 +29,74 @@ bool Port::openFile(const char *path) {
     auto file = std::make_shared<OpenedFile>();
     const std::uint32_t err = probeMediaFile(path, file->info);
     if (err) return fail(err);
-    file->index = std::make_unique<FrameIndex>();
-    auto cursor = std::make_unique<FrameCursor>(file->info, *file->index);
+    file_ = std::move(file);
+    open_ = true;
+    needsStart_ = true;
+    restartFromStart_ = false;
+    // A caller waiting to hear that the index is complete wants it built now.
+    if (callbacks.get().fileRef) {
+        start();
+        if (!file_->cursor) {
+            const std::uint32_t e = file_->startError;
+            forgetFile();
+            return fail(e);
+        }
+    }
+    return ok();
+}
+
+void Port::start() {
+    if (!file_ || file_->started) return;
+    OpenedFile &file = *file_;
+    file.started = true;
+    needsStart_ = false;
+    file.index = std::make_unique<FrameIndex>();
+    auto cursor = std::make_unique<FrameCursor>(file.info, *file.index);
     if (!cursor->open()) {
-        const std::uint32_t e = cursor->error();
-        return fail(e ? e : SPLAY_CREATE_OBJ_ERROR);
+        file.startError = cursor->error() ? cursor->error() : SPLAY_CREATE_OBJ_ERROR;
+        return;
     }
     if (key_) cursor->setKey(key_->data());
     cursor->onMetadata = [this](const korvex::fmt::FrameMetadata &m) { deliverMetadata(m); };
-    file->cursor = std::move(cursor);
+    cursor->stopRequested = [this] { return endingCallWaiting(); };
+    file.cursor = std::move(cursor);
 
-    const MediaInfo &info = file->info;
+    const MediaInfo &info = file.info;
     FrameIndex::Source src{info.path, info.payloadOffset, info.programStream, info.codec, info.fps};
-    file->index->start(src, [this] {
+    file.index->start(src, [this] {
         // On the indexing thread, which the port waits for when the file closes: the callback
         // is read when it is due, and runs as a library thread.
         LibraryThreadScope scope;
         const Callbacks cb = callbacks.get();
         if (cb.fileRef) cb.fileRef(id_, cb.fileRefUser);
     });
-    file_ = std::move(file);
-    open_ = true;
-    restartFromStart_ = false;
-    // The first picture is decoded right away so that size and snapshots are there before
-    // playing. A recording whose key is missing still opens: it shows nothing until the key
-    // is right, which the caller learns from the picture calls.
+    {
+        std::lock_guard<std::mutex> lock(indexMutex_);
+        index_ = file.index.get();
+    }
+    // The first picture is there before playing, for the size and snapshots. A recording whose
+    // key is missing shows nothing until the key is right, which the picture calls tell.
     DecodedFrame first;
-    if (file_->cursor->seekTo(0, first)) shown_.set(std::move(first));
-    return ok();
+    if (file.cursor->seekTo(0, first)) shown_.set(std::move(first));
+}
+
+OpenedFile *Port::readyFile() {
+    if (!file_) {
+        fail(SPLAY_ORDER_ERROR);
+        return nullptr;
+    }
+    start();
+    if (!file_->cursor) {
+        fail(file_->startError);
+        return nullptr;
+    }
+    return file_.get();
+}
+
+void Port::endingCallArrives() {
+    ++endingCallsWaiting_;
+    std::lock_guard<std::mutex> lock(indexMutex_);
+    if (index_) index_->wakeWaiters();
 }
 
 void Port::stopPlayer() {
@@ -60,13 +106,26 @@ void Port::stopPlayer() {
 
 bool Port::closeFile() {
     if (!file_) return fail(SPLAY_ORDER_ERROR);
+    // Both threads leave their waits first; the scan ends after the read in hand; then the
+    // threads are joined.
+    if (player_) player_->requestStop();
+    if (file_->index) file_->index->cancel();
     stopPlayer();
     // The caller may let its windows go once the file is closed.
     renderer_.forgetWindows();
+    forgetFile();
+    return ok();
+}
+
+void Port::forgetFile() {
     shown_.clear();
     open_ = false;
+    needsStart_ = false;
+    {
+        std::lock_guard<std::mutex> lock(indexMutex_);
+        index_ = nullptr;
+    }
     file_.reset();  // stops the indexing thread
-    return ok();
 }
 
 bool Port::setSecretKey(std::int32_t type, const char *key, std::uint32_t bits) {
@@ -77,6 +136,7 @@ bool Port::setSecretKey(std::int32_t type, const char *key, std::uint32_t bits) 
     std::memcpy(k.data(), key, 16);
     key_ = k;
     if (file_) {
+        if (!readyFile()) return false;
         if (!file_->cursor->setKey(k.data())) return fail(SPLAY_KEY_ERROR);
         if (!shown_.hasPicture()) {
             DecodedFrame first;
@@ -95,7 +155,7 @@ void Port::deliverMetadata(const korvex::fmt::FrameMetadata &m) {
 }
 
 std::uint32_t Port::totalFrames() {
-    if (!file_) return 0;
+    if (!readyFile()) return 0;
     const IndexSnapshot s = file_->index->snapshot();
     if (s.complete || s.scannedFrames == 0) return s.scannedFrames;
     // Still scanning: extrapolate from the byte rate of the part already seen.
@@ -107,17 +167,17 @@ std::uint32_t Port::totalFrames() {
 }
 
 std::uint32_t Port::fileTimeMs() {
-    if (!file_) return 0;
+    if (!readyFile()) return 0;
     return static_cast<std::uint32_t>(std::uint64_t(totalFrames()) * file_->cursor->frameDuration() / 90);
 }
 
 std::uint32_t Port::frameForTime(std::uint32_t ms) {
-    const std::int64_t dur = file_ ? file_->cursor->frameDuration() : 3600;
+    const std::int64_t dur = file_ && file_->cursor ? file_->cursor->frameDuration() : 3600;
     return static_cast<std::uint32_t>(std::uint64_t(ms) * 90 / std::uint64_t(dur > 0 ? dur : 3600));
 }
 
 bool Port::setCurrentFrame(std::uint32_t frame) {
-    if (!file_) return fail(SPLAY_ORDER_ERROR);
+    if (!readyFile()) return false;
     if (player_) {
         // While playing the locate is the player's: checked here, done on its thread.
         const IndexSnapshot s = file_->index->snapshot();
@@ -134,7 +194,7 @@ bool Port::setCurrentFrame(std::uint32_t frame) {
 }
 
 bool Port::setPlayedTimeMs(std::uint32_t ms) {
-    if (!file_) return fail(SPLAY_ORDER_ERROR);
+    if (!readyFile()) return false;
     std::uint32_t frame = frameForTime(ms);
     // A time within the last picture's duration (the file's length itself) means that picture.
     const IndexSnapshot s = file_->index->snapshot();
@@ -144,12 +204,15 @@ bool Port::setPlayedTimeMs(std::uint32_t ms) {
 }
 
 bool Port::keyFramePos(std::uint32_t value, std::uint32_t kind, bool next, SPLAY_FRAME_POS *pos) {
-    if (!file_) return fail(SPLAY_ORDER_ERROR);
+    if (!readyFile()) return false;
     if (!pos || (kind != SPLAY_BY_FRAMENUM && kind != SPLAY_BY_FRAMETIME)) return fail(SPLAY_PARA_OVER);
     FrameIndex &index = *file_->index;
     const std::uint32_t frame = kind == SPLAY_BY_FRAMETIME ? frameForTime(value) : value;
-    // A key frame after the scanned part is only known once the scan gets there.
-    index.waitFor(next ? frame + 1 : frame);
+    // A key frame after the scanned part is only known once the scan gets there; a query that
+    // cannot wait for it (too long, or Stop or CloseFile came) is refused, not answered wrongly.
+    if (!index.waitFor(next ? frame + 1 : frame, [this] { return endingCallWaiting(); },
+                       FrameCursor::kCallerIndexWait))
+        return fail(SPLAY_ORDER_ERROR);
     std::optional<KeyEntry> k = next ? index.keyAfter(frame) : index.keyAtOrBefore(frame);
     if (!k) return fail(SPLAY_SEEK_ERROR);
     std::optional<KeyEntry> after = index.keyAfter(k->frame);
@@ -165,8 +228,9 @@ bool Port::keyFramePos(std::uint32_t value, std::uint32_t kind, bool next, SPLAY
 
 bool Port::snapshot(bool jpeg, std::uint8_t *buf, std::uint32_t size, std::uint32_t *written) {
     if (!buf || !written) return fail(SPLAY_PARA_OVER);
+    if (file_ && !readyFile()) return false;
     // A step or locate just asked for is what the caller means by the shown picture.
-    if (player_) player_->waitStill(3000);
+    if (player_) player_->waitStill(kSnapshotStillWaitMs);
     const DecodedFrame f = shown_.clone();
     if (!f.picture) {
         if (!file_) return fail(SPLAY_ORDER_ERROR);
@@ -218,7 +282,7 @@ bool Port::systemTime(SPLAY_TIME *t) {
 // ---- playing -------------------------------------------------------------------------------
 
 bool Port::play(SPLAY_HWND window) {
-    if (!file_) return fail(SPLAY_ORDER_ERROR);
+    if (!readyFile()) return false;
     if (!file_->cursor->keyUsable()) return fail(SPLAY_KEY_ERROR);
     if (window) renderer_.setMainWindow(window);
     if (player_) {
@@ -271,7 +335,7 @@ bool Port::slow() {
 }
 
 bool Port::step(int direction) {
-    if (!file_) return fail(SPLAY_ORDER_ERROR);
+    if (!readyFile()) return false;
     const IndexSnapshot s = file_->index->snapshot();
     if (!player_) {
         // Not playing: a step is a locate next to the shown picture, done here.
@@ -291,7 +355,7 @@ bool Port::refresh(int region) {
         player_->refresh(mask);
         return ok();
     }
-    if (!file_) return fail(SPLAY_ORDER_ERROR);
+    if (!readyFile()) return false;
     const DecodedFrame f = shown_.clone();
     if (!f.picture) return fail(SPLAY_NO_PICTURE);
     if (!renderer_.hasOutput(mask)) return fail(SPLAY_ORDER_ERROR);

@@ -2,9 +2,16 @@
 // One library channel: an opened recording with its index and reading cursor, the picture
 // shown, the settings and callbacks the caller registered, and the player while it plays.
 //
+// Opening only checks the file (its header and its first access units): the index thread
+// starts and the first picture is decoded on the first call that needs them (start()), so
+// that probing a file, as players do with every file they are handed, costs no more than that.
+//
 // Locking: `mutex` serialises the API calls that change the port (the C entry points take it);
-// the position getters read the shown picture under its own lock and never wait for it. The
-// player's threads never take `mutex`, so a call holding it may wait for them (Stop joins them).
+// the position getters read the shown picture under its own lock and never wait for it (except
+// once, to start a file nothing has used yet). The player's threads never take `mutex`, so a
+// call holding it may wait for them (Stop joins them). The calls that end threads (Stop,
+// CloseFile, OpenFile, FreePort) announce themselves before they wait for `mutex`
+// (endingCallArrives), and a call holding it that waits for the index gives up for them.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -39,6 +46,10 @@ public:
     bool openFile(const char *path);
     bool closeFile();
     bool isOpen() const { return open_; }
+    // Starts the index and shows the first picture of a file no call has needed yet.
+    void start();
+    // True between opening a file and its start (any thread).
+    bool needsStart() const { return needsStart_; }
     bool setSecretKey(std::int32_t type, const char *key, std::uint32_t bits);
     std::uint32_t totalFrames();
     std::uint32_t fileTimeMs();
@@ -84,6 +95,12 @@ public:
     CallbackSet callbacks;
     std::mutex mutex;
 
+    // ---- the calls that end threads (any thread, without `mutex`)
+    // Before waiting for `mutex`: a wait for the index under it gives up.
+    void endingCallArrives();
+    // Once `mutex` is held.
+    void endingCallEntered() { --endingCallsWaiting_; }
+
     // ---- for tests and measurements
     // The clock of the players started from now on (a manual one makes pacing deterministic).
     void setTimeSource(std::shared_ptr<TimeSource> t) { time_ = t ? std::move(t) : SteadyTimeSource::shared(); }
@@ -95,6 +112,11 @@ public:
     Player *player() { return player_.get(); }
 
 private:
+    // The open file with its index and cursor running (started now if need be); null, with
+    // the error set, when there is none or it could not start.
+    OpenedFile *readyFile();
+    // The cursor's and the key-frame queries' stop test on the caller's thread.
+    bool endingCallWaiting() const { return endingCallsWaiting_ > 0; }
     std::uint32_t frameForTime(std::uint32_t ms);
     void deliverMetadata(const korvex::fmt::FrameMetadata &m);
     bool fail(std::uint32_t e) {
@@ -106,13 +128,18 @@ private:
         return true;
     }
     void stopPlayer();
+    void forgetFile();
     // A paused picture follows picture settings at once.
     void stillFollows();
 
     const std::int32_t id_;
     std::atomic<std::uint32_t> lastError_{SPLAY_NOERROR};
     std::atomic<bool> open_{false};
+    std::atomic<bool> needsStart_{false};
     std::shared_ptr<OpenedFile> file_;
+    std::atomic<int> endingCallsWaiting_{0};
+    std::mutex indexMutex_;          // guards index_, which ending calls wake without `mutex`
+    FrameIndex *index_ = nullptr;    // the running index of file_
     std::optional<std::array<std::uint8_t, 16>> key_;
     PictureConverter converter_;  // snapshots
     Renderer renderer_;

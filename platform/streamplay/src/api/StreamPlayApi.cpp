@@ -37,6 +37,18 @@ R noPort(R fail) {
     return fail;
 }
 
+// Takes the port's lock for a call: on one of the library's threads (inside a callback) only
+// when it is free, since the holder may be waiting for this very thread.
+bool lockFor(Port &p, std::unique_lock<std::mutex> &lock) {
+    if (!splay::t_onLibraryThread) {
+        lock.lock();
+        return true;
+    }
+    if (lock.try_lock()) return true;
+    p.setError(SPLAY_ORDER_ERROR);
+    return false;
+}
+
 // Runs `fn` on the port under its lock; a missing port answers `fail`.
 template <typename R, typename Fn>
 R withPort(std::int32_t port, R fail, Fn &&fn) {
@@ -44,14 +56,7 @@ R withPort(std::int32_t port, R fail, Fn &&fn) {
     if (!p) return noPort(fail);
     try {
         std::unique_lock<std::mutex> lock(p->mutex, std::defer_lock);
-        if (splay::t_onLibraryThread) {
-            if (!lock.try_lock()) {
-                p->setError(SPLAY_ORDER_ERROR);
-                return fail;
-            }
-        } else {
-            lock.lock();
-        }
+        if (!lockFor(*p, lock)) return fail;
         // Callbacks the call makes on this thread (a redraw, a watermark met while locating)
         // must not wait for the lock it holds.
         splay::LibraryThreadScope inside;
@@ -62,22 +67,48 @@ R withPort(std::int32_t port, R fail, Fn &&fn) {
     }
 }
 
-// Calls that end the library's threads.
-template <typename R, typename Fn>
-R withPortEnding(std::int32_t port, R fail, Fn &&fn) {
-    if (splay::t_onLibraryThread) {
-        if (std::shared_ptr<Port> p = findPort(port)) p->setError(SPLAY_ORDER_ERROR);
-        return fail;
-    }
-    return withPort(port, fail, std::forward<Fn>(fn));
+// Takes the port's lock for a call that ends the library's threads: a call holding it that
+// waits for the index gives up, so that this one returns promptly.
+void lockEnding(Port &p, std::unique_lock<std::mutex> &lock) {
+    p.endingCallArrives();
+    lock.lock();
+    p.endingCallEntered();
 }
 
-// Reads of the shown picture: they never wait for the port.
+// Calls that end the library's threads: never from a callback.
+template <typename R, typename Fn>
+R withPortEnding(std::int32_t port, R fail, Fn &&fn) {
+    std::shared_ptr<Port> p = findPort(port);
+    if (!p) return noPort(fail);
+    if (splay::t_onLibraryThread) {
+        p->setError(SPLAY_ORDER_ERROR);
+        return fail;
+    }
+    try {
+        std::unique_lock<std::mutex> lock(p->mutex, std::defer_lock);
+        lockEnding(*p, lock);
+        splay::LibraryThreadScope inside;
+        return fn(*p);
+    } catch (...) {
+        p->setError(SPLAY_ALLOC_MEMORY_ERROR);
+        return fail;
+    }
+}
+
+// Reads of the shown picture: they never wait for the port, except to start a file that no
+// call has needed yet (its first picture is what they report).
 template <typename R, typename Fn>
 R withShown(std::int32_t port, R fail, Fn &&fn) {
     std::shared_ptr<Port> p = findPort(port);
     if (!p) return noPort(fail);
     try {
+        if (p->needsStart()) {
+            std::unique_lock<std::mutex> lock(p->mutex, std::defer_lock);
+            if (lockFor(*p, lock)) {
+                splay::LibraryThreadScope inside;
+                p->start();
+            }
+        }
         return fn(*p);
     } catch (...) {
         p->setError(SPLAY_ALLOC_MEMORY_ERROR);
@@ -126,8 +157,14 @@ int SPlay_FreePort(int32_t port) {
         }
         p = std::move(g_ports[static_cast<std::size_t>(port)]);
     }
-    std::lock_guard<std::mutex> lock(p->mutex);
-    if (p->isOpen()) p->closeFile();
+    try {
+        std::unique_lock<std::mutex> lock(p->mutex, std::defer_lock);
+        lockEnding(*p, lock);
+        splay::LibraryThreadScope inside;
+        if (p->isOpen()) p->closeFile();
+    } catch (...) {
+        // The port is out of the table already; what is left of it goes with its last user.
+    }
     return 1;
 }
 
@@ -310,6 +347,8 @@ int SPlay_SetFileRefCallBack(int32_t port, SPLAY_FILEREF_CB cb, void *user) {
             c.fileRef = cb;
             c.fileRefUser = user;
         });
+        // A caller waiting to hear that the index is complete wants it built now.
+        if (cb) p.start();
         return 1;
     });
 }

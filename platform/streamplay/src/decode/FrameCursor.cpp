@@ -203,7 +203,7 @@ bool FrameCursor::estimateKeyFor(std::uint32_t target, KeyEntry &key) {
         AccessUnit au;
         int scanned = 0;
         std::optional<KeyEntry> found;
-        while (scanned++ < kEstimateScanUnits && d.next(au)) {
+        while (scanned++ < kEstimateScanUnits && !stopping() && d.next(au)) {
             if (au.key && au.pts >= 0) {
                 KeyEntry k;
                 k.offset = au.offset;
@@ -230,10 +230,17 @@ bool FrameCursor::findKeyFor(std::uint32_t target, KeyEntry &key) {
     IndexSnapshot s = index_.snapshot();
     if (!s.complete && target >= s.scannedFrames) {
         if (estimateKeyFor(target, key)) return true;
-        if (!index_.waitFor(target)) return false;
+        if (!index_.waitFor(target, stopRequested, indexWait)) {
+            // Past the end, or not known yet.
+            error_ = index_.snapshot().complete ? SPLAY_SEEK_ERROR : SPLAY_ORDER_ERROR;
+            return false;
+        }
     }
     auto k = index_.keyAtOrBefore(target);
-    if (!k) return false;
+    if (!k) {
+        error_ = SPLAY_SEEK_ERROR;
+        return false;
+    }
     key = *k;
     return true;
 }
@@ -254,10 +261,7 @@ bool FrameCursor::seekTo(std::uint32_t target, DecodedFrame &out) {
         return false;
     }
     KeyEntry key;
-    if (!findKeyFor(target, key)) {
-        error_ = SPLAY_SEEK_ERROR;
-        return false;
-    }
+    if (!findKeyFor(target, key)) return false;
     // Continue forward when the target lies ahead in the GOP already being decoded; this is
     // what makes single steps cheap.
     const bool sameRun = lastNumber_ && *lastNumber_ < target && anchorFrame_ == key.frame;
@@ -270,12 +274,19 @@ bool FrameCursor::seekTo(std::uint32_t target, DecodedFrame &out) {
             out = std::move(f);
             return true;
         }
+        if (stopping()) {
+            error_ = SPLAY_ORDER_ERROR;
+            return false;
+        }
     }
     if (any) {
         // The stream ended before the number. A number past the end (which a locate made
         // before the scan got there cannot know) is refused; a picture lost to damage is
         // answered with the nearest one there is.
-        index_.waitComplete();
+        if (!index_.waitComplete(stopRequested, indexWait)) {
+            error_ = SPLAY_ORDER_ERROR;
+            return false;
+        }
         if (target >= index_.snapshot().scannedFrames) {
             error_ = SPLAY_SEEK_ERROR;
             return false;

@@ -2,6 +2,7 @@
 // Frame-exact reading: locate any frame by number (decoding from the key frame before it)
 // and walk forward picture by picture. The real-time player and the snapshot calls are
 // built on it. Not thread-safe: one owner thread at a time.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -29,7 +30,8 @@ public:
     bool keyUsable() const;
 
     // Decodes up to frame `target` and returns it. Returns false (with `error` set to an
-    // SPLAY_ number) when the frame does not exist or cannot be decoded.
+    // SPLAY_ number) when the frame does not exist (SEEK_ERROR), cannot be decoded, or the
+    // index has not reached it within `indexWait` or before `stopRequested` (ORDER_ERROR).
     bool seekTo(std::uint32_t target, DecodedFrame &out);
     // The next picture in display order after the last one returned.
     bool next(DecodedFrame &out);
@@ -48,6 +50,14 @@ public:
     // Asked about every access unit (decrypted) before it goes to the decoder; true drops it.
     // The player uses it to skip pictures nothing else refers to when it cannot decode all.
     std::function<bool(const AccessUnit &)> skipUnit;
+    // Asked between pictures and while waiting for the index: true abandons the seek. Its
+    // owner calls FrameIndex::wakeWaiters() after making it true.
+    FrameIndex::StopFn stopRequested;
+    // How long a seek may wait for the index to reach its frame: on the caller's thread,
+    // kCallerIndexWait (the player's decoding thread, which stop requests interrupt, waits
+    // longer).
+    static constexpr std::chrono::milliseconds kCallerIndexWait{10'000};
+    std::chrono::milliseconds indexWait = kCallerIndexWait;
 
 private:
     struct Pending {
@@ -58,8 +68,9 @@ private:
     void emit(std::int64_t tag, DecodedFrame &out);
     bool feed();  // one access unit into the decoder; false at the end of input
     bool decryptInPlace(AccessUnit &au);
-    bool findKeyFor(std::uint32_t target, KeyEntry &key);
+    bool findKeyFor(std::uint32_t target, KeyEntry &key);  // sets error_ when false
     bool estimateKeyFor(std::uint32_t target, KeyEntry &key);
+    bool stopping() const { return stopRequested && stopRequested(); }
 
     MediaInfo info_;
     FrameIndex &index_;

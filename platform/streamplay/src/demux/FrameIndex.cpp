@@ -42,20 +42,35 @@ void FrameIndex::buildNow(Source src) {
 }
 
 void FrameIndex::cancel() {
-    cancel_ = true;
-    cv_.notify_all();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        cancel_ = true;
+        cv_.notify_all();
+    }
     if (thread_.joinable()) thread_.join();
 }
 
-bool FrameIndex::waitFor(std::uint32_t frame) {
+template <typename Reached>
+bool FrameIndex::waitUntil(Reached reached, const StopFn &stop, std::chrono::milliseconds bound) {
+    const auto until = std::chrono::steady_clock::now() + bound;
     std::unique_lock<std::mutex> lock(mutex_);
-    cv_.wait(lock, [&] { return snap_.complete || snap_.scannedFrames > frame || cancel_; });
-    return snap_.complete || snap_.scannedFrames > frame;
+    while (!reached() && !cancel_ && !(stop && stop())) {
+        if (cv_.wait_until(lock, until) == std::cv_status::timeout) break;
+    }
+    return reached();
 }
 
-void FrameIndex::waitComplete() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    cv_.wait(lock, [&] { return snap_.complete || cancel_; });
+bool FrameIndex::waitFor(std::uint32_t frame, const StopFn &stop, std::chrono::milliseconds bound) {
+    return waitUntil([&] { return snap_.complete || snap_.scannedFrames > frame; }, stop, bound);
+}
+
+bool FrameIndex::waitComplete(const StopFn &stop, std::chrono::milliseconds bound) {
+    return waitUntil([&] { return snap_.complete; }, stop, bound);
+}
+
+void FrameIndex::wakeWaiters() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    cv_.notify_all();
 }
 
 void FrameIndex::run(Source src) {

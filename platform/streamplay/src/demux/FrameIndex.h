@@ -1,6 +1,7 @@
 #pragma once
 // The key-frame index, built on a background thread while the file is already usable.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -51,9 +52,16 @@ public:
     // Scans synchronously on the calling thread (for tools and tests).
     void buildNow(Source src);
     void cancel();
-    // Blocks until the index is complete or `frame` has been scanned; false when cancelled.
-    bool waitFor(std::uint32_t frame);
-    void waitComplete();
+
+    // Waits until `frame` has been scanned (or the index is complete); false when the scan has
+    // not got there: cancelled, `stop` said so, or `bound` ran out. `stop` is asked under the
+    // index's lock (it only reads flags); whoever makes it true calls wakeWaiters() after.
+    using StopFn = std::function<bool()>;
+    bool waitFor(std::uint32_t frame, const StopFn &stop, std::chrono::milliseconds bound);
+    // Waits until the index is complete, as waitFor does; false when it is not.
+    bool waitComplete(const StopFn &stop, std::chrono::milliseconds bound);
+    // Makes every wait look at its `stop` again.
+    void wakeWaiters();
 
     IndexSnapshot snapshot() const;
     std::vector<KeyEntry> keys() const;
@@ -66,6 +74,8 @@ public:
 
 private:
     void run(Source src);
+    template <typename Reached>
+    bool waitUntil(Reached reached, const StopFn &stop, std::chrono::milliseconds bound);
 
     mutable std::mutex mutex_;
     std::condition_variable cv_;

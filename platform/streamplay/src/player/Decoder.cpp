@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 #include "api/LibraryThread.h"
 #include "korvex/DebugOutput.h"
@@ -25,6 +26,9 @@ constexpr int kForwardPrefetch = 4;
 // How far behind the clock decoding may fall (in seconds of wall time) before it skips to the
 // key frame at the clock.
 constexpr double kMaxLagWallSeconds = 0.3;
+// How long a seek of this thread waits for the index to reach its frame (a new command or the
+// player's end interrupts the wait at once).
+constexpr std::chrono::milliseconds kIndexWait{60'000};
 
 std::int64_t steadyNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -50,6 +54,9 @@ Decoder::Decoder(const PlayerSetup &setup, const PlayerPlan &plan, FrameQueue &q
     throwB_ = s_.throwB;
     cursor_.onAudio = [this](AudioChunk &&c) { onAudio(std::move(c)); };
     cursor_.skipUnit = [this](const AccessUnit &au) { return policy_.skip(au); };
+    // A seek in work is abandoned as soon as its request is stale.
+    portStop_ = std::exchange(cursor_.stopRequested, [this] { return quit_.load() || latestSerial_.load() != serving_; });
+    cursor_.indexWait = kIndexWait;
     policy_.atKeyFrame = [this] { return chooseMode(); };
     policy_.setEnabled(false);
 }
@@ -62,24 +69,34 @@ Decoder::~Decoder() {
 void Decoder::start() { thread_ = std::thread([this] { main(); }); }
 
 void Decoder::requestStop() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    quit_ = true;
-    cv_.notify_all();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        quit_ = true;
+        cv_.notify_all();
+    }
+    index_.wakeWaiters();
 }
 
 void Decoder::join() {
     if (thread_.joinable()) thread_.join();
+    if (!cursor_.onAudio) return;
     cursor_.onAudio = nullptr;
     cursor_.skipUnit = nullptr;
+    cursor_.stopRequested = std::move(portStop_);
+    cursor_.indexWait = FrameCursor::kCallerIndexWait;
 }
 
 void Decoder::serve(const Request &r) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    req_ = r;
-    latestSerial_ = r.serial;
-    // Busy from now on, not from when the thread gets to it.
-    busy_ = true;
-    cv_.notify_all();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        req_ = r;
+        latestSerial_ = r.serial;
+        // Busy from now on, not from when the thread gets to it.
+        busy_ = true;
+        cv_.notify_all();
+    }
+    // A seek of the old request waiting for the index gives up.
+    index_.wakeWaiters();
 }
 
 bool Decoder::busy() const {
@@ -108,6 +125,7 @@ void Decoder::main() {
         }
         const Request r = req_;
         handled = r.serial;
+        serving_ = r.serial;
         busy_ = true;
         lk.unlock();
         firstPts_ = index_.snapshot().firstPts;

@@ -98,6 +98,8 @@ private:
     std::atomic<std::uint32_t> throwB_{0};
 
     // The decoding thread only.
+    std::uint64_t serving_ = 0;  // the serial of the request in work
+    FrameIndex::StopFn portStop_;  // the cursor's stop test while the port has it
     FrameCache cache_;
     DropPolicy policy_;
     AudioDecoder audioDecoder_;

@@ -75,10 +75,14 @@ Player::Player(PlayerSetup setup)
 
 Player::~Player() { shutDown(); }
 
-void Player::shutDown() {
+void Player::requestStop() {
     presenter_.requestStop();
     decoder_.requestStop();
     queue_.abort();
+}
+
+void Player::shutDown() {
+    requestStop();
     decoder_.join();
     presenter_.join();
     AudioOutput::instance().halt(s_.port);

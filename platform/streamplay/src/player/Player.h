@@ -21,9 +21,14 @@ namespace splay {
 class Player {
 public:
     explicit Player(PlayerSetup setup);
+    // Ends the threads (requestStop first when not done yet) and waits for them.
     ~Player();
     Player(const Player &) = delete;
     Player &operator=(const Player &) = delete;
+
+    // Asks both threads to end: they leave every wait at once (the frame queue, the index, the
+    // clock) and a decode in work after its picture.
+    void requestStop();
 
     // Forward at the current speed from the shown picture; continues a pause.
     void playForward() { presenter_.playForward(); }
