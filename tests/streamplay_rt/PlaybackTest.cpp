@@ -205,6 +205,20 @@ TEST(Playback, LocateWhilePlayingShowsNoStaleFrame) {
     EXPECT_TRUE(SPlay_SetCurrentFrameNum(p.port.id(), kFrames - 1));
 }
 
+// A change of direction right after a locate (before its picture is shown) starts from the
+// located frame, and so does a step right after that.
+TEST(Playback, CommandsRightAfterALocateGoOnFromItsTarget) {
+    Playing p(recording());
+    for (int i = 0; i < 3; ++i) p.port.advance(kFrameMs);
+    ASSERT_TRUE(SPlay_SetCurrentFrameNum(p.port.id(), 60));
+    ASSERT_TRUE(SPlay_ReversePlay(p.port.id()));
+    EXPECT_EQ(SPlay_GetCurrentFrameNum(p.port.id()), 60u);
+    ASSERT_TRUE(SPlay_OneByOneBack(p.port.id()));
+    p.port.settle();
+    EXPECT_EQ(p.window.lastNumber(), 59);
+    EXPECT_EQ(SPlay_GetCurrentFrameNum(p.port.id()), 59u);
+}
+
 TEST(Playback, LocateWhilePausedShowsTheFrameAndStaysPaused) {
     Playing p(recording());
     ASSERT_TRUE(SPlay_Pause(p.port.id(), 1));

@@ -99,6 +99,15 @@ void Presenter::wakeLocked() {
 
 std::uint32_t Presenter::baseFrameLocked() const { return pendingSerial_ ? stillTarget_ : shownNumber_; }
 
+void Presenter::runOnLocked(int dir) {
+    const bool pending = pendingSerial_.has_value();
+    const std::uint32_t base = baseFrameLocked();
+    newRunLocked(RunKind::Run, dir, std::int64_t(base) + dir);
+    // Until the run shows its first picture, the position is still the frame asked for last
+    // (a step now goes on from there, not from the picture shown before it).
+    if (pending) setPendingLocked(base);
+}
+
 void Presenter::setPendingLocked(std::uint32_t frame) {
     pendingSerial_ = serialNow_.load();
     stillTarget_ = frame;
@@ -124,7 +133,7 @@ void Presenter::resumeLocked() {
     if (resumeNeedsRun_) {
         // Pictures were stepped to while paused: play on from the one shown.
         resumeNeedsRun_ = false;
-        newRunLocked(RunKind::Run, dir_, std::int64_t(baseFrameLocked()) + dir_);
+        runOnLocked(dir_);
         return;
     }
     if (anchored_) clock_.resume(s_.time->nowNs());
@@ -140,7 +149,7 @@ void Presenter::playForward() {
     dir_ = 1;
     paused_ = false;
     resumeNeedsRun_ = false;
-    newRunLocked(RunKind::Run, 1, std::int64_t(baseFrameLocked()) + 1);
+    runOnLocked(1);
 }
 
 void Presenter::playReverse() {
@@ -152,7 +161,7 @@ void Presenter::playReverse() {
     dir_ = -1;
     paused_ = false;
     resumeNeedsRun_ = false;
-    newRunLocked(RunKind::Run, -1, std::int64_t(baseFrameLocked()) - 1);
+    runOnLocked(-1);
 }
 
 void Presenter::pause(bool on) {
@@ -199,7 +208,7 @@ bool Presenter::slower() {
         if (paused_)
             resumeNeedsRun_ = true;
         else
-            newRunLocked(RunKind::Run, 1, std::int64_t(baseFrameLocked()) + 1);
+            runOnLocked(1);
     }
     if (paused_) resumeLocked();
     wakeLocked();
@@ -363,10 +372,8 @@ void Presenter::main() {
                 lk.unlock();
                 show(std::move(item.frame));
                 lk.lock();
-                if (item.serial == serialNow_) {
-                    shownNumber_ = n;
-                    shownTimeUs_ = plan_.timeUs(n);
-                }
+                shownNumber_ = n;
+                if (item.serial == serialNow_) shownTimeUs_ = plan_.timeUs(n);
                 ++stats_.presented;
             }
             if (stillSerial_ == item.serial) stillSerial_.reset();
@@ -444,8 +451,10 @@ void Presenter::main() {
         lk.lock();
         lastPresentNs_ = now;
         ++stats_.presented;
+        // The picture on screen is where the next step starts, even when a command began a
+        // new run while it was being drawn.
+        shownNumber_ = n;
         if (serial == serialNow_) {
-            shownNumber_ = n;
             shownTimeUs_ = t;
             shownThisRun_ = true;
             if (pendingSerial_ == serial) clearPendingLocked();

@@ -67,6 +67,8 @@ private:
     // -- commands (mutex_ held)
     void newRunLocked(RunKind kind, int dir, std::int64_t frame);
     void resumeLocked();
+    // A run onwards in `dir` from the frame the caller sees.
+    void runOnLocked(int dir);
     void wakeLocked();
     void syncClockFromSoundLocked(std::int64_t nowNs);
     std::uint32_t baseFrameLocked() const;
