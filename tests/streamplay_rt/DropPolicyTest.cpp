@@ -1,11 +1,11 @@
 // Which pictures the player may leave undecoded, on real access units of recordings.
 #include <gtest/gtest.h>
 
-#include "player/DropPolicy.h"
+#include "TestPort.h"
 #include "demux/FileReader.h"
 #include "demux/MediaFile.h"
 #include "demux/PsDemuxer.h"
-#include "TestPort.h"
+#include "player/DropPolicy.h"
 
 using namespace splay;
 

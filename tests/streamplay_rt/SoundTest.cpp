@@ -4,9 +4,9 @@
 
 #include <thread>
 
-#include "output/AudioOutput.h"
 #include "HeadlessSurface.h"
 #include "TestPort.h"
+#include "output/AudioOutput.h"
 
 using namespace rt;
 using namespace std::chrono_literals;

@@ -5,9 +5,9 @@
 
 #include <cstdlib>
 
+#include "RecordingFixture.h"
 #include "api/Port.h"
 #include "api/PortTable.h"
-#include "RecordingFixture.h"
 
 namespace rt {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "player/Player.h"
 #include "StreamPlay.h"
+#include "player/Player.h"
 #include "player/TimeSource.h"
 
 namespace rt {

@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "output/ColorAdjust.h"
 #include "decode/FrameCache.h"
-#include "player/PlayClock.h"
+#include "output/ColorAdjust.h"
 #include "output/Renderer.h"
+#include "player/PlayClock.h"
 
 extern "C" {
 #include <libavutil/frame.h>

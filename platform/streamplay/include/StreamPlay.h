@@ -7,8 +7,13 @@
  * return their value (0 when there is nothing to report). The library never shows a
  * dialog, never aborts the process and never throws across this boundary.
  *
- * Threads: every call may be made from any thread and returns promptly; decoding and
- * playback run on the library's own threads. Callbacks are called on those threads.
+ * Threads: every call may be made from any thread; decoding and playback run on the library's
+ * own threads, and callbacks are called on those threads. A call returns promptly or within a
+ * stated bound (platform/streamplay/THREADING.md lists every wait): locating without Play
+ * decodes from the key frame before the frame; a key-frame query, or a locate past the part of
+ * the file indexed so far, waits at most 10 s for the index and then fails with
+ * SPLAY_ORDER_ERROR; Stop, CloseFile, OpenFile and FreePort make such waits of other threads
+ * give up and return promptly themselves.
  */
 #ifndef KORVEX_STREAMPLAY_H
 #define KORVEX_STREAMPLAY_H
@@ -32,7 +37,8 @@ extern "C" {
 enum {
     SPLAY_NOERROR = 0,
     SPLAY_PARA_OVER = 1,        /* an argument is out of range or null */
-    SPLAY_ORDER_ERROR = 2,      /* the call is not allowed in this state (no file open, ...) */
+    SPLAY_ORDER_ERROR = 2,      /* not allowed in this state (no file open, ...), or not yet: the
+                                   index has not reached the frame */
     SPLAY_TIMER_ERROR = 3,
     SPLAY_DEC_VIDEO_ERROR = 4,  /* the picture could not be decoded */
     SPLAY_DEC_AUDIO_ERROR = 5,
@@ -128,7 +134,11 @@ typedef void (*SPLAY_DEC_CB)(int32_t port, const uint8_t *buf, int32_t size,
                              SPLAY_FRAME_INFO *info, void *reserved1, int32_t reserved2);
 typedef void (*SPLAY_DRAW_CB)(int32_t port, SPLAY_DC *dc, void *user);
 
-/* Ports and files */
+/* Ports and files.
+ * OpenFile checks the file's header and content only; the key-frame index is built, and the
+ * first picture decoded, by the first call that needs them (any call about the file, getters
+ * included), or at once when an index-ready callback (SetFileRefCallBack) is registered. An
+ * open followed by CloseFile therefore costs no more than the check. */
 int SPlay_GetPort(int32_t *port);
 int SPlay_FreePort(int32_t port);
 int SPlay_OpenFile(int32_t port, const char *path);

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <thread>
 
-#include "output/AudioOutput.h"
 #include "api/LibraryThread.h"
+#include "output/AudioOutput.h"
 
 namespace splay {
 namespace {

@@ -20,13 +20,13 @@
 #include <optional>
 #include <string>
 
+#include "StreamPlay.h"
 #include "api/Callbacks.h"
 #include "api/OpenedFile.h"
 #include "output/PictureConverter.h"
-#include "player/Player.h"
 #include "output/Renderer.h"
+#include "player/Player.h"
 #include "player/ShownFrame.h"
-#include "StreamPlay.h"
 #include "player/TimeSource.h"
 
 namespace splay {

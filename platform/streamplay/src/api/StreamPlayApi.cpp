@@ -9,10 +9,10 @@
 #include <memory>
 #include <mutex>
 
+#include "StreamPlay.h"
 #include "api/LibraryThread.h"
 #include "api/Port.h"
 #include "api/PortTable.h"
-#include "StreamPlay.h"
 
 using splay::Port;
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "StreamPlay.h"
 #include "demux/EsDemuxer.h"
 #include "demux/PsDemuxer.h"
-#include "StreamPlay.h"
 
 namespace splay {
 namespace {

@@ -9,12 +9,12 @@
 #include <memory>
 #include <optional>
 
-#include "demux/AccessUnit.h"
 #include "decode/DecodedFrame.h"
+#include "decode/VideoDecoder.h"
+#include "demux/AccessUnit.h"
 #include "demux/FileReader.h"
 #include "demux/FrameIndex.h"
 #include "demux/MediaFile.h"
-#include "decode/VideoDecoder.h"
 
 namespace splay {
 

@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "StreamPlay.h"
 #include "demux/EsDemuxer.h"
 #include "demux/FileReader.h"
 #include "demux/PsDemuxer.h"
-#include "StreamPlay.h"
 
 namespace splay {
 namespace {

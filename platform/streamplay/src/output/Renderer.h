@@ -13,11 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "api/Callbacks.h"
-#include "output/ColorAdjust.h"
-#include "decode/DecodedFrame.h"
-#include "output/PictureConverter.h"
 #include "StreamPlay.h"
+#include "api/Callbacks.h"
+#include "decode/DecodedFrame.h"
+#include "output/ColorAdjust.h"
+#include "output/PictureConverter.h"
 
 namespace splay {
 
