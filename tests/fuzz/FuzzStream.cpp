@@ -7,11 +7,10 @@
 #include <cstdio>
 #include <string>
 
-#include "demux/EsDemuxer.h"
+#include "demux/Demuxer.h"
 #include "demux/FileReader.h"
 #include "demux/FrameIndex.h"
 #include "demux/MediaFile.h"
-#include "demux/PsDemuxer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     static int fd = memfd_create("korvex-fuzz", 0);
@@ -29,11 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (bool ps : {true, false}) {
         splay::FileReader reader;
         if (!reader.open(path)) return 0;
-        std::unique_ptr<splay::Demuxer> d;
-        if (ps)
-            d = std::make_unique<splay::PsDemuxer>(reader, info.codec);
-        else
-            d = std::make_unique<splay::EsDemuxer>(reader, info.codec);
+        std::unique_ptr<splay::Demuxer> d = splay::makeDemuxer(reader, ps, info.codec);
         d->setWantAudio(true);
         d->seek(0);
         splay::AccessUnit au;

@@ -77,6 +77,13 @@ void cycle(int32_t port, const std::string &path, HeadlessSurface &window, std::
         << "the back step to " << target << " was not shown";
 }
 
+// The resident size at cycle 200 against cycle 20.
+void expectSettled(long settledKb, long lastKb) {
+    const long growth = lastKb - settledKb;
+    ::testing::Test::RecordProperty("resident_growth_kb", std::to_string(growth));
+    EXPECT_LT(growth, kMaxGrowthKb) << "resident memory grew by " << growth << " KB from cycle " << kSettledCycle;
+}
+
 void closeAndFree(int32_t port) {
     EXPECT_TRUE(SPlay_CloseFile(port));
     EXPECT_TRUE(SPlay_FreePort(port));
@@ -115,9 +122,7 @@ TEST(Soak, OnePortTwoHundredCycles) {
         if (i == kCycles) last = residentKb();
     }
     SPlay_StopSound();
-    const long growth = last - settled;
-    RecordProperty("resident_growth_kb", std::to_string(growth));
-    EXPECT_LT(growth, kMaxGrowthKb) << "resident memory grew by " << growth << " KB from cycle " << kSettledCycle;
+    expectSettled(settled, last);
 }
 
 // Each cycle takes a new port and leaves it paused; the port of three cycles before is closed
@@ -145,7 +150,5 @@ TEST(Soak, ManyPortsInTurnTwoHundredCycles) {
         if (i == kCycles) last = residentKb();
     }
     SPlay_StopSound();
-    const long growth = last - settled;
-    RecordProperty("resident_growth_kb", std::to_string(growth));
-    EXPECT_LT(growth, kMaxGrowthKb) << "resident memory grew by " << growth << " KB from cycle " << kSettledCycle;
+    expectSettled(settled, last);
 }

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "StreamPlay.h"
-#include "demux/EsDemuxer.h"
 #include "demux/PsDemuxer.h"
 
 namespace splay {
@@ -25,10 +24,7 @@ bool FrameCursor::open(int decoderThreads) {
         error_ = SPLAY_OPEN_FILE_ERROR;
         return false;
     }
-    if (info_.programStream)
-        demux_ = std::make_unique<PsDemuxer>(reader_, info_.codec);
-    else
-        demux_ = std::make_unique<EsDemuxer>(reader_, info_.codec);
+    demux_ = makeDemuxer(reader_, info_.programStream, info_.codec);
     demux_->setWantPayload(true);
     demux_->setWantAudio(true);
     if (!decoder_.open(info_.codec, decoderThreads)) {

@@ -11,7 +11,7 @@
 
 #include "decode/DecodedFrame.h"
 #include "decode/VideoDecoder.h"
-#include "demux/AccessUnit.h"
+#include "demux/Demuxer.h"
 #include "demux/FileReader.h"
 #include "demux/FrameIndex.h"
 #include "demux/MediaFile.h"

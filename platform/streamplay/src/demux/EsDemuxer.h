@@ -1,5 +1,5 @@
 #pragma once
-#include "demux/AccessUnit.h"
+#include "demux/Demuxer.h"
 #include "demux/FileReader.h"
 
 namespace splay {

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "demux/EsDemuxer.h"
+#include "demux/Demuxer.h"
 #include "demux/FileReader.h"
-#include "demux/PsDemuxer.h"
 
 namespace splay {
 namespace {
@@ -81,11 +80,7 @@ void FrameIndex::run(Source src) {
         cv_.notify_all();
         return;
     }
-    std::unique_ptr<Demuxer> demux;
-    if (src.programStream)
-        demux = std::make_unique<PsDemuxer>(reader, src.codec);
-    else
-        demux = std::make_unique<EsDemuxer>(reader, src.codec);
+    std::unique_ptr<Demuxer> demux = makeDemuxer(reader, src.programStream, src.codec);
     demux->setWantPayload(false);
     demux->seek(src.payloadOffset);
 

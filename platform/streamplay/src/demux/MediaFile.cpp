@@ -3,9 +3,8 @@
 #include <memory>
 
 #include "StreamPlay.h"
-#include "demux/EsDemuxer.h"
+#include "demux/Demuxer.h"
 #include "demux/FileReader.h"
-#include "demux/PsDemuxer.h"
 
 namespace splay {
 namespace {
@@ -26,11 +25,7 @@ bool isPackHeader(const std::uint8_t *p, std::size_t n) {
 // map or its first NAL units, and a file with no access unit near its start is not playable.
 bool findFirstAccessUnit(FileReader &reader, MediaInfo &info) {
     reader.seek(info.payloadOffset);
-    std::unique_ptr<Demuxer> d;
-    if (info.programStream)
-        d = std::make_unique<PsDemuxer>(reader, info.codec);
-    else
-        d = std::make_unique<EsDemuxer>(reader, info.codec);
+    std::unique_ptr<Demuxer> d = makeDemuxer(reader, info.programStream, info.codec);
     d->setWantPayload(true);
     d->seek(info.payloadOffset);
     AccessUnit au;

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "demux/AccessUnit.h"
+#include "demux/Demuxer.h"
 #include "demux/FileReader.h"
 
 namespace splay {
