@@ -71,8 +71,11 @@ R withPort(std::int32_t port, R fail, Fn &&fn) {
 // waits for the index gives up, so that this one returns promptly.
 void lockEnding(Port &p, std::unique_lock<std::mutex> &lock) {
     p.endingCallArrives();
+    struct Entered {
+        Port &p;
+        ~Entered() { p.endingCallEntered(); }
+    } entered{p};
     lock.lock();
-    p.endingCallEntered();
 }
 
 // Calls that end the library's threads: never from a callback.
