@@ -24,8 +24,11 @@
 
 #ifdef KORVEX_SOAK_ASAN
 // Freed memory waits in AddressSanitizer's quarantine (256 MB by default) before it is used
-// again, which would read as growth: a small quarantine lets the resident size settle early.
-extern "C" const char *__asan_default_options() { return "quarantine_size_mb=8:thread_local_quarantine_size_kb=64"; }
+// again, and its allocator keeps freed pages: both would read as growth. A small quarantine
+// and pages given back to the system make the resident size follow what is in use.
+extern "C" const char *__asan_default_options() {
+    return "quarantine_size_mb=8:thread_local_quarantine_size_kb=64:allocator_release_to_os_interval_ms=0";
+}
 #endif
 
 using rt::HeadlessSurface;
@@ -118,8 +121,7 @@ TEST(Soak, OnePortTwoHundredCycles) {
         cycle(port, path, window, rng);
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(SPlay_CloseFile(port));
-        if (i == kSettledCycle) settled = residentKb();
-        if (i == kCycles) last = residentKb();
+        if (i == kSettledCycle || i == kCycles) (i == kSettledCycle ? settled : last) = residentKb();
     }
     SPlay_StopSound();
     expectSettled(settled, last);
@@ -146,8 +148,12 @@ TEST(Soak, ManyPortsInTurnTwoHundredCycles) {
             closeAndFree(open.front().first);
             open.pop_front();
         }
-        if (i == kSettledCycle) settled = residentKb();
-        if (i == kCycles) last = residentKb();
+        if (i == kSettledCycle || i == kCycles) {
+            // Measured with every port closed, as the one-port run is.
+            for (auto &[p, w] : open) closeAndFree(p);
+            open.clear();
+            (i == kSettledCycle ? settled : last) = residentKb();
+        }
     }
     SPlay_StopSound();
     expectSettled(settled, last);
