@@ -1,6 +1,6 @@
 #pragma once
-// The port behind a port number, for the library's own tests and measurements, which drive a
-// port through the C API and look inside it (its clock, its statistics).
+// The port behind a port number, for the internal API (player statistics) and the library's
+// own tests, which drive a port through the C API and look inside it (its clock).
 #include <cstdint>
 #include <memory>
 
