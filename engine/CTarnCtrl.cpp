@@ -1,8 +1,8 @@
 #include "CTarnCtrl.h"
 
 #include "CTarnCallbacks.h"
-#include "WidePath.h"
 #include "korvex/DebugOutput.h"
+#include "korvex/Utf8.h"
 
 namespace {
 

@@ -397,7 +397,8 @@ CDXGraph::Result CDXGraph::SetCurrentPosition(double seconds) {
     }
     WaitSettled(kSettleTimeoutMs);
     const Result r = SeekTo(units, m_rate, static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT));
-    // Like the graph the engine was designed on, a seek returns once the new position is cued.
+    // A seek returns once the new position is cued, so a position read right after it (or
+    // the frame step that follows a jump) already sees the new place.
     if (r == kOk) WaitSettled(kSettleTimeoutMs);
     return r;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The filter graph of the common-format engine: one GStreamer playbin pipeline and the
-// roles the engine drives it through. Results follow the COM convention the engine was
-// designed around (0 success, 1 "done but not completely", negative failure).
+// roles the engine drives it through. Results are COM-style codes (0 success, 1 "done but
+// not completely", negative failure), so the engine tests success as "== kOk" and rate
+// changes as ">= 0".
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -64,8 +65,9 @@ public:
     Result Step(std::uint32_t frames);
     Result SetVolume(std::int32_t volume);
     Result SetMute(bool mute);
-    // Clears (window null) or sets the event notification target. Nothing is posted by
-    // the graph itself; the call exists so the engine's close path stays as designed.
+    // Clears (window null) or sets the event notification target. The graph posts nothing
+    // to it (the player learns of a common-format file's end from no message); the engine
+    // clears it on release, and the result says whether the pipeline has a bus.
     Result SetNotifyWindow(void *window, std::uint32_t message, std::intptr_t param);
     // The X11 window that receives the pictures; 0 lets the video sink open its own.
     void SetVideoWindow(std::uintptr_t nativeId);
@@ -100,8 +102,9 @@ private:
     Result SeekTo(std::int64_t units, double rate, GstSeekFlags flags);
 
     Output m_output;
-    // Field order of the design: builder, control, event, audio, video, video window,
-    // seeking, frame step, registration cookie.
+    // The roles the pipeline plays for the engine, each a reference of its own that
+    // Release() gives up: builder, control, event, audio, video, video window, seeking,
+    // frame step; then the registration cookie.
     GstElement *m_builder = nullptr;          // the playbin itself
     GstElement *m_control = nullptr;          // playbin: state changes
     GstBus *m_event = nullptr;                // the pipeline's bus

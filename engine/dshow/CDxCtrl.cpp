@@ -1,24 +1,16 @@
 #include "CDxCtrl.h"
 
 #include <cstring>
-#include <optional>
 #include <string>
 
 #include "korvex/Utf8.h"
 
 namespace {
 
-// The event notification message the engine was designed with (WM_USER + 20).
+// The message number the engine clears its graph's event notification with (WM_USER + 20).
 constexpr std::uint32_t kGraphNotifyMessage = 0x0400 + 20;
 // The probe converts the path into a buffer of this size.
 constexpr std::size_t kProbePathBuffer = 512;
-
-// The multibyte form of a path: UTF-8, or nothing for a NUL or a value that is not a
-// Unicode scalar (no file can have such a name, so it is never shortened or replaced).
-std::optional<std::string> Utf8(const std::wstring &path) {
-    if (path.find(L'\0') != std::wstring::npos) return std::nullopt;
-    return korvex::wideToUtf8(path);
-}
 
 }  // namespace
 
@@ -27,7 +19,7 @@ CDxCtrl::CDxCtrl(CDXGraph::Output output) : m_output(output), m_graph(std::make_
 CDxCtrl::~CDxCtrl() { ReleaseGraph(); }
 
 bool CDxCtrl::ToMultibyte(const std::wstring &path, char *buf, std::size_t size) {
-    const auto utf8 = Utf8(path);
+    const auto utf8 = korvex::widePathToUtf8(path);
     if (!buf || size == 0 || !utf8 || utf8->size() + 1 > size) return false;
     std::memcpy(buf, utf8->c_str(), utf8->size() + 1);
     return true;
@@ -67,7 +59,7 @@ bool CDxCtrl::GetPort() { return true; }
 
 bool CDxCtrl::OpenFile(const std::wstring &path) {
     ReleaseGraph();
-    const auto multibyte = Utf8(path);
+    const auto multibyte = korvex::widePathToUtf8(path);
     if (!multibyte) return false;
     m_graph = std::make_unique<CDXGraph>(m_output);
     m_graph->SetVideoWindow(m_windowId);
@@ -145,8 +137,8 @@ bool CDxCtrl::Reserved14() { return true; }
 
 bool CDxCtrl::PlaySound(bool on, std::int32_t volume) {
     if (!on) {
-        // Reported as before (false), but the sound really goes off: a mute that still
-        // sounds would be plainly wrong.
+        // Sound off answers false (no sound was started), yet really mutes: a mute that
+        // keeps sounding would be plainly wrong.
         if (m_graph && m_graph->BasicAudio()) m_graph->SetMute(true);
         return false;
     }

@@ -64,4 +64,9 @@ std::optional<std::wstring> utf8ToWide(const std::string &text) {
     return out;
 }
 
+std::optional<std::string> widePathToUtf8(const std::wstring &path) {
+    if (path.find(L'\0') != std::wstring::npos) return std::nullopt;
+    return wideToUtf8(path);
+}
+
 }  // namespace korvex
