@@ -56,6 +56,7 @@ public:
     virtual void SetPlayOptimization(std::int32_t value) = 0;       // 38
     virtual void SetEncChangeMsg(HWND window) = 0;                  // 39
     virtual void SetFileEndMsg(HWND window) = 0;                    // 40
+    // user: the CLibraryReports the file-index and watermark callbacks store into.
     virtual void SetFileRefCallBack(void *user) = 0;                // 41
     virtual void SetCheckWatermarkCallBack(void *user) = 0;         // 42
     virtual void SetDisplayCallBack() = 0;                          // 43
@@ -64,6 +65,7 @@ public:
                           std::int32_t hue) = 0;                    // 45
     virtual bool GetKeyFramePos(std::uint32_t value, std::uint32_t kind, KEYFRAME_POS *pos) = 0;      // 46
     virtual bool GetNextKeyFramePos(std::uint32_t value, std::uint32_t kind, KEYFRAME_POS *pos) = 0;  // 47
+    // user: the CPlayerOwner that draws on the picture.
     virtual void RegisterDrawFun(void *user) = 0;                   // 48
     virtual std::uint32_t GetSdkVersion() = 0;                      // 49
     virtual bool EnableIVS(bool on) = 0;                            // 50

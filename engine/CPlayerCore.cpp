@@ -1,7 +1,5 @@
 #include "CPlayerCore.h"
 
-#include <algorithm>
-#include <cstring>
 #include <new>
 
 #include "CDxCtrl.h"
@@ -10,7 +8,7 @@
 CPlayerCore::CPlayerCore(CPlayerOwner *owner)
     : m_pProxy(std::make_unique<CPlayCtrlProxy>()), m_pOwner(owner) {}
 
-// The proxy goes first: closing the engine may still deliver callbacks into this object.
+// The proxy goes first: closing the engine may still deliver callbacks into the reports.
 CPlayerCore::~CPlayerCore() {
     Close();
     m_pDxProbe.reset();
@@ -41,10 +39,20 @@ bool CPlayerCore::Open(const std::wstring &path) {
     return true;
 }
 
+void CPlayerCore::ApplyPictureSettings() {
+    m_pProxy->SetPlayOptimization(m_settings.nPlayOptimization);
+    m_pProxy->SetTimerType(m_settings.nTimerType);
+    m_pProxy->SetDeflash(m_settings.bDeflash);
+    m_pProxy->SetDisplayType(m_settings.nDisplayType);
+    m_pProxy->SetPicQuality(m_settings.bHighQuality);
+    m_pProxy->ThrowBFrameNum(m_settings.nThrowBFrames);
+}
+
 void CPlayerCore::ApplySpeedSteps(bool stopAtFirstFailure) {
-    const std::int32_t steps = m_nSpeedLevel < 0 ? -m_nSpeedLevel : m_nSpeedLevel;
+    const std::int32_t level = m_settings.nSpeedLevel;
+    const std::int32_t steps = level < 0 ? -level : level;
     for (std::int32_t i = 0; i < steps; ++i) {
-        const bool ok = m_nSpeedLevel > 0 ? m_pProxy->Fast() : m_pProxy->Slow();
+        const bool ok = level > 0 ? m_pProxy->Fast() : m_pProxy->Slow();
         if (ok) m_nPlayState = PLAY_STATE_PLAYING;
         else if (stopAtFirstFailure) break;
     }
@@ -55,20 +63,15 @@ bool CPlayerCore::StartPlayback(const std::wstring &path) {
     m_pProxy->OpenFile(path);
     m_nFileTime = m_pProxy->GetFileTime();
     m_nTotalFrames = m_pProxy->GetFileTotalFrames();
-    m_pProxy->Play(m_hVideoWnd);
-    if (m_bReverse) {
+    m_pProxy->Play(m_settings.hVideoWnd);
+    if (m_settings.bBackPlay) {
         m_pProxy->GotoEnd(m_nTotalFrames);
         if (m_pProxy->ReversePlay()) m_nPlayState = PLAY_STATE_PLAYING;
     }
-    m_pProxy->PlaySound(m_bSoundOn, m_nVolume);
-    m_pProxy->SetPlayOptimization(m_nPlayOptimization);
-    m_pProxy->SetTimerType(m_nTimerType);
-    m_pProxy->SetDeflash(m_bDeflash);
-    m_pProxy->SetDisplayType(m_nDisplayType);
-    m_pProxy->SetPicQuality(m_bPicQuality);
-    m_pProxy->ThrowBFrameNum(m_nThrowBFrames);
+    m_pProxy->PlaySound(m_settings.bSoundOn, m_settings.nVolume);
+    ApplyPictureSettings();
     ApplySpeedSteps(true);
-    m_pProxy->GetPictureSize(&m_nPicWidth, &m_nPicHeight);
+    ReadPictureSize();
     m_nPlayState = PLAY_STATE_PLAYING;
     return true;
 }
@@ -77,8 +80,8 @@ bool CPlayerCore::Resume() {
     if (!m_pProxy || m_nPlayState == PLAY_STATE_CLOSED) return false;
     switch (m_nPlayState) {
     case PLAY_STATE_PAUSED:
-        if (!m_bReverse) {
-            m_pProxy->Play(m_hVideoWnd);
+        if (!m_settings.bBackPlay) {
+            m_pProxy->Play(m_settings.hVideoWnd);
             m_nPlayState = PLAY_STATE_PLAYING;
             return true;
         }
@@ -86,14 +89,14 @@ bool CPlayerCore::Resume() {
         m_nPlayState = PLAY_STATE_PLAYING;
         return true;
     case PLAY_STATE_STOPPED:
-        m_pProxy->Play(m_hVideoWnd);
-        if (m_bReverse && m_pProxy->GotoEnd(m_nTotalFrames)) m_pProxy->ReversePlay();
-        m_pProxy->PlaySound(m_bSoundOn, m_nVolume);
+        m_pProxy->Play(m_settings.hVideoWnd);
+        if (m_settings.bBackPlay && m_pProxy->GotoEnd(m_nTotalFrames)) m_pProxy->ReversePlay();
+        m_pProxy->PlaySound(m_settings.bSoundOn, m_settings.nVolume);
         ApplySpeedSteps(false);
         break;
     case PLAY_STATE_PLAYING:
-        if (m_bReverse) m_pProxy->ReversePlay();
-        else m_pProxy->Play(m_hVideoWnd);
+        if (m_settings.bBackPlay) m_pProxy->ReversePlay();
+        else m_pProxy->Play(m_settings.hVideoWnd);
         break;
     default:
         break;
@@ -144,12 +147,12 @@ void CPlayerCore::Close() {
         m_pProxy.reset();
         m_nPlayState = PLAY_STATE_CLOSED;
     }
-    ClearIndexReady();
+    m_reports.ClearIndexReady();
 }
 
 void CPlayerCore::ShowMainRegion(SOURCE_RECT rect) {
     if (!m_pProxy) return;
-    m_pProxy->SetDisplayRegion(0, rect, m_hVideoWnd, 1);
+    m_pProxy->SetDisplayRegion(0, rect, m_settings.hVideoWnd, 1);
     m_pProxy->RefreshPlayEx(0);
 }
 
@@ -159,24 +162,13 @@ void CPlayerCore::ShowZoomRegion(HWND window, SOURCE_RECT rect) {
     m_pProxy->RefreshPlayEx(1);
 }
 
-void CPlayerCore::StoreWatermark(const std::uint8_t *data, std::uint32_t size) {
-    if (!data) return;
-    // Two 32-bit fields and 9 bytes: 17 bytes straight into the front of the record. A
-    // shorter report fills what it has; the library's record is never read past its end.
-    const std::size_t n = std::min<std::size_t>(size, 17);
-    std::lock_guard<std::mutex> lock(m_watermarkMutex);
-    std::memset(m_watermark.data(), 0, 17);
-    std::memcpy(m_watermark.data(), data, n);
+bool CPlayerCore::ReadPictureSize() {
+    return m_pProxy && m_pProxy->GetPictureSize(&m_nPicWidth, &m_nPicHeight);
 }
 
-CPlayerCore::WatermarkRecord CPlayerCore::Watermark() const {
-    std::lock_guard<std::mutex> lock(m_watermarkMutex);
-    return m_watermark;
-}
-
-void CPlayerCore::ClearWatermark() {
-    std::lock_guard<std::mutex> lock(m_watermarkMutex);
-    m_watermark.fill(0);
+void CPlayerCore::StorePosition(std::uint32_t playedTime, std::uint32_t currentFrame) {
+    m_nPlayedTime = playedTime;
+    m_nCurrentFrame = currentFrame;
 }
 
 std::uint8_t *CPlayerCore::CaptureBuffer(std::uint32_t size) {

@@ -2,14 +2,13 @@
 // The main window's player core: owns the proxy and the engine chosen for the open file, keeps
 // the play state and the playback settings re-applied at every start, and carries what the
 // library callbacks report (index ready, watermark record).
-#include <array>
-#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 
+#include "CLibraryReports.h"
 #include "CPlayCtrlProxy.h"
+#include "PlaybackSettings.h"
 
 class CDxCtrl;
 class CPlayerOwner;
@@ -29,13 +28,15 @@ enum EngineType : std::int32_t {
 
 class CPlayerCore {
 public:
-    static constexpr std::size_t kWatermarkSize = 64;
-    using WatermarkRecord = std::array<std::uint8_t, kWatermarkSize>;
-
     explicit CPlayerCore(CPlayerOwner *owner = nullptr);
     ~CPlayerCore();
     CPlayerCore(const CPlayerCore &) = delete;
     CPlayerCore &operator=(const CPlayerCore &) = delete;
+
+    // The settings the next open starts with; the main window copies its own in before each
+    // open (and again whenever it changes one that the core re-applies).
+    void SetSettings(const PlaybackSettings &settings) { m_settings = settings; }
+    const PlaybackSettings &Settings() const { return m_settings; }
 
     // Chooses the engine by probing (the native library first, the common-format engine
     // second; never by the name) and places it in a proxy.
@@ -57,59 +58,55 @@ public:
     CPlayCtrlProxy *Proxy() const { return m_pProxy.get(); }
     std::int32_t EngineType() const { return m_nEngineType; }
     std::int32_t PlayState() const { return m_nPlayState; }
+    // The main window's own transitions: stopped by its Stop command, paused by a frame
+    // step, playing after a speed step it undoes at close.
     void SetPlayState(std::int32_t state) { m_nPlayState = state; }
     CPlayerOwner *Owner() const { return m_pOwner; }
     void SetOwner(CPlayerOwner *owner) { m_pOwner = owner; }
 
-    // Written by the library's file-index callback on a library thread.
-    bool IsIndexReady() const { return m_bIndexReady.load(std::memory_order_acquire); }
-    void SetIndexReady() { m_bIndexReady.store(true, std::memory_order_release); }
-    void ClearIndexReady() { m_bIndexReady.store(false, std::memory_order_release); }
+    // What the engine reported when playback started: length in seconds and in frames.
+    std::uint32_t FileTime() const { return m_nFileTime; }
+    std::uint32_t TotalFrames() const { return m_nTotalFrames; }
+    // The picture size, as last read (at start, and on ReadPictureSize).
+    std::int32_t PictureWidth() const { return m_nPicWidth; }
+    std::int32_t PictureHeight() const { return m_nPicHeight; }
+    // Reads the picture size from the engine again (after the stream's encoding changed);
+    // false, keeping the last size, without a proxy or when the engine cannot tell.
+    bool ReadPictureSize();
+    // The position the status timer last read, and where it keeps it.
+    std::uint32_t PlayedTime() const { return m_nPlayedTime; }
+    std::uint32_t CurrentFrame() const { return m_nCurrentFrame; }
+    void StorePosition(std::uint32_t playedTime, std::uint32_t currentFrame);
 
-    // Written by the library's watermark callback on a library thread: the first 17 bytes of
-    // the record are the recorder's data (two 32-bit fields, then 9 bytes), the rest is zero.
-    void StoreWatermark(const std::uint8_t *data, std::uint32_t size);
-    WatermarkRecord Watermark() const;
-    void ClearWatermark();
+    // Index ready and watermark record of the open file: the library's file-index and
+    // watermark callbacks are registered with this object as their user pointer.
+    CLibraryReports &Reports() { return m_reports; }
+    const CLibraryReports &Reports() const { return m_reports; }
 
     // Capture buffer of the snapshot command: at least `size` bytes, kept between uses.
     std::uint8_t *CaptureBuffer(std::uint32_t size);
     std::uint32_t CaptureBufferSize() const { return m_nCaptureBufSize; }
 
-    // Settings the main window copies in before every open.
-    HWND m_hVideoWnd = nullptr;
-    bool m_bPicQuality = true;
-    bool m_bDeflash = true;
-    std::int32_t m_nPlayOptimization = 0;
-    std::int32_t m_nThrowBFrames = 0;
-    std::int32_t m_nTimerType = 1;
-    std::int32_t m_nDisplayType = 1;
-    bool m_bSoundOn = true;
-    std::int32_t m_nSpeedLevel = 0;  // -3..+3: that many Slow (negative) or Fast steps
-    std::int32_t m_nVolume = 0x7FFF;
-    bool m_bReverse = false;
+private:
+    bool ProbeCommonFormat(const std::wstring &path);
+    void ApplyPictureSettings();
+    void ApplySpeedSteps(bool stopAtFirstFailure);
 
-    // What the engine reported for the open file, and what the status timer last read.
+    // Declared before the proxy, so it outlives the engine whose callbacks write into it.
+    CLibraryReports m_reports;
+    std::unique_ptr<CPlayCtrlProxy> m_pProxy;
+    std::int32_t m_nEngineType = ENGINE_NONE;
+    PlaybackSettings m_settings;
     std::uint32_t m_nFileTime = 0;
     std::uint32_t m_nTotalFrames = 0;
     std::uint32_t m_nPlayedTime = 0;
     std::uint32_t m_nCurrentFrame = 0;
     std::int32_t m_nPicWidth = 0;
     std::int32_t m_nPicHeight = 0;
-
-private:
-    bool ProbeCommonFormat(const std::wstring &path);
-    void ApplySpeedSteps(bool stopAtFirstFailure);
-
-    std::unique_ptr<CPlayCtrlProxy> m_pProxy;
-    std::int32_t m_nEngineType = ENGINE_NONE;
     std::int32_t m_nPlayState = PLAY_STATE_CLOSED;
     std::unique_ptr<std::uint8_t[]> m_pCaptureBuf;
     std::uint32_t m_nCaptureBufSize = 0;
     // The common-format engine used only for probing; created on the first such probe.
     std::unique_ptr<CDxCtrl> m_pDxProbe;
-    std::atomic<bool> m_bIndexReady{false};
-    mutable std::mutex m_watermarkMutex;
-    WatermarkRecord m_watermark{};
     CPlayerOwner *m_pOwner = nullptr;
 };

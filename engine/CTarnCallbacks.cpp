@@ -1,16 +1,16 @@
 #include "CTarnCallbacks.h"
 
-#include "CPlayerCore.h"
+#include "CLibraryReports.h"
 #include "CPlayerOwner.h"
 
 namespace TarnCallbacks {
 
 void FileRef(int32_t, void *user) {
-    if (user) static_cast<CPlayerCore *>(user)->SetIndexReady();
+    if (user) static_cast<CLibraryReports *>(user)->SetIndexReady();
 }
 
 void Watermark(int32_t, SPLAY_WATERMARK_INFO *info, void *user) {
-    if (user && info) static_cast<CPlayerCore *>(user)->StoreWatermark(info->pData, info->nSize);
+    if (user && info) static_cast<CLibraryReports *>(user)->StoreWatermark(info->pData, info->nSize);
 }
 
 void Display(int32_t, const uint8_t *, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}

@@ -1,8 +1,9 @@
 #pragma once
 // The functions the native engine registers with the playback library. All of them run on
-// library threads and only store values: the player core's index-ready flag and watermark
-// record (user = the CPlayerCore), the main window's frame data (through the process-wide
-// main-window pointer) and the on-picture text drawn by the main window (user = the window).
+// library threads and only store values: the index-ready flag and watermark record of the
+// open file (user = the player core's CLibraryReports), the main window's frame data (through
+// the process-wide main-window pointer) and the on-picture text drawn by the main window
+// (user = the window, a CPlayerOwner).
 #include "StreamPlay.h"
 
 namespace TarnCallbacks {
