@@ -8,13 +8,16 @@
 #include <QVBoxLayout>
 
 #include "CTarnCtrl.h"
+#include "CommandIds.h"
+
+using namespace korvex::cmd;
 
 CAboutDlg::CAboutDlg(QWidget *parent) : QDialog(parent) {
-    setObjectName("100");
+    setObjectName(QString::number(IDD_ABOUTBOX));
     setWindowTitle(QStringLiteral(" Player"));
     auto *layout = new QHBoxLayout(this);
     auto *icon = new QLabel(this);
-    icon->setObjectName("128");
+    icon->setObjectName(QString::number(IDC_ABOUT_ICON));
     icon->setPixmap(windowIcon().isNull() ? style()->standardIcon(QStyle::SP_MediaPlay).pixmap(32, 32)
                                           : windowIcon().pixmap(32, 32));
     layout->addWidget(icon, 0, Qt::AlignTop);
@@ -35,7 +38,7 @@ CAboutDlg::CAboutDlg(QWidget *parent) : QDialog(parent) {
 
     // Closed with the title bar's close button or Esc; the OK button stays hidden.
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName("1");
+    ok->setObjectName(QString::number(IDOK));
     ok->hide();
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }

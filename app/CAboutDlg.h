@@ -5,7 +5,6 @@
 class CAboutDlg : public QDialog {
     Q_OBJECT
 public:
-    enum { IDC_LIBRARY_VERSION = 1181 };
     explicit CAboutDlg(QWidget *parent = nullptr);
 
     // "StreamPlay.dll, a.b.c.d" from the library's 32-bit version number, high byte first.

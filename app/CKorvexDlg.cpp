@@ -13,6 +13,8 @@
 #include "SystemLanguage.h"
 #include "VideoSurfaceWidget.h"
 
+using namespace korvex::cmd;
+
 namespace {
 std::atomic<CKorvexDlg *> g_pMainDlg{nullptr};
 
@@ -27,7 +29,7 @@ CKorvexDlg::CKorvexDlg(QWidget *parent, std::filesystem::path settingsFolder)
                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
       m_persisted(std::move(settingsFolder)) {
     setWindowTitle(QStringLiteral("Player"));
-    setObjectName("102");
+    setObjectName(QString::number(IDD_MAIN));
     m_hMsgWnd.splay.user = this;
     m_hMsgWnd.splay.present = &PresentNothing;
     m_hMsgWnd.splay.post_message = &korvex::PostToObject;
@@ -57,6 +59,8 @@ void CKorvexDlg::CreateControls() {
     layout->setMenuBar(m_pMenuBar);
 
     m_pVideo = new VideoSurfaceWidget(this, this);
+    m_pVideo->setObjectName(QString::number(IDC_VIDEO));
+    m_playback.hVideoWnd = m_pVideo->Handle();
     layout->addWidget(m_pVideo, 1);
 
     auto *status = new QWidget(this);
@@ -102,22 +106,24 @@ void CKorvexDlg::InitMainWindow() {
     LoadPlayedFiles();
     LoadMenus();
     UpdatePlayState();
-    ApplyLanguage(m_persisted.m_nLanguage);
+    ApplyLanguage(m_persisted.Language());
 }
 
 void CKorvexDlg::ChooseStartLanguage() { m_persisted.ChooseStartLanguage(&korvex::SystemLanguageId); }
 
-// Teardown, in its fixed order: the values are written first, then the player core closes any
-// open file (so no library thread reaches this window or its video area any more), then the
-// process-wide pointer goes.
+// Teardown, in a fixed order: the persisted values are written while everything still stands;
+// then the player core goes, closing any open file, so that no library thread reaches this
+// window or its video area any more; only then the process-wide pointers are cleared, and the
+// messages the library posted before it stopped are dropped unread.
 void CKorvexDlg::OnDestroy() {
     if (m_bDestroyed) return;
     m_bDestroyed = true;
-    m_statusTimer.stop();
-    m_picTextTimer.stop();
-    SavePlayedFiles();           // X1, X2
-    m_persisted.SaveLanguage();  // X3
-    m_pPlayer.reset();           // X4
+    m_timers.KillAll();
+    // The played files with their clear-on-exit flag (emptied first when the flag is set),
+    // then the language in force.
+    SavePlayedFiles();
+    m_persisted.SaveLanguage();
+    m_pPlayer.reset();
     CPlayerOwner::SetMain(nullptr);
     CKorvexDlg *self = this;
     g_pMainDlg.compare_exchange_strong(self, nullptr);

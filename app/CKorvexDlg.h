@@ -4,7 +4,6 @@
 // (CKorvexDlgPlayback.cpp), what the library's threads hand to the window (CKorvexDlgPicture.cpp),
 // keys, commands and posted messages (CKorvexDlgCommands.cpp), the four menus and their states
 // (CKorvexDlgMenus.cpp) and the texts of the current language (CKorvexDlgLanguage.cpp).
-#include <QBasicTimer>
 #include <QDialog>
 #include <QPoint>
 #include <QString>
@@ -20,7 +19,10 @@
 #include "CPlayerCore.h"
 #include "CPlayerOwner.h"
 #include "CWindowHandle.h"
+#include "CWindowTimers.h"
+#include "CommandIds.h"
 #include "MainWndTexts.h"
+#include "PlaybackSettings.h"
 
 class QLabel;
 class QMenu;
@@ -30,37 +32,6 @@ class VideoSurfaceWidget;
 class CKorvexDlg : public QDialog, public CPlayerOwner {
     Q_OBJECT
 public:
-    enum ControlId {
-        IDC_VIDEO = 1062,
-        IDC_STATE_TEXT = 1092,
-        IDC_FILE_NAME = 1095,
-        IDC_FRAME_TIME = 1096,
-    };
-    enum CommandId {
-        ID_FILE_OPEN = 32780,
-        ID_FILE_CLOSE = 32784,
-        ID_FILE_EXIT = 32785,
-        ID_PLAY_PAUSE = 32786,
-        ID_PLAY_STOP = 32787,
-        ID_STEP_FORWARD = 32793,
-        ID_STEP_BACKWARD = 32794,
-        ID_HELP_ABOUT = 32819,
-    };
-    // Buttons of the window; a click arrives as a command with the button's id.
-    enum ButtonId {
-        IDC_BTN_PLAY_MODE = 1075,
-        IDC_BTN_STOP = 1078,
-        IDC_BTN_GOTO_START = 1079,
-        IDC_BTN_GOTO_END = 1080,
-        IDC_BTN_NEXT_FRAME = 1081,
-        IDC_BTN_LAST_FRAME = 1082,
-        IDC_BTN_LANGUAGE = 1087,
-        IDC_BTN_OPEN = 1088,
-        IDC_BTN_TOOLBOX = 1090,
-        IDC_BTN_PLAY = 1094,
-    };
-    enum TimerId { TIMER_STATUS = 2, TIMER_PIC_TEXT = 15 };
-
     // settingsFolder: where the persisted values live (the per-user default when empty).
     explicit CKorvexDlg(QWidget *parent = nullptr, std::filesystem::path settingsFolder = {});
     ~CKorvexDlg() override;
@@ -80,9 +51,11 @@ public:
     void SavePlayedFiles() { m_persisted.SavePlayedFiles(); }
     // Switches the language and relabels everything the window owns.
     void ApplyLanguage(std::int32_t language);
-    std::int32_t Language() const { return m_persisted.m_nLanguage; }
+    std::int32_t Language() const { return m_persisted.Language(); }
 
-    // Playback (the path to open is m_strFilePath).
+    // Playback. The path of the current file, which is also the file OpenPlayFile opens.
+    const std::wstring &FilePath() const { return m_strFilePath; }
+    void SetFilePath(const std::wstring &path) { m_strFilePath = path; }
     bool OpenPlayFile();
     void PlayOrPause();
     void StopPlay();
@@ -96,7 +69,8 @@ public:
     // Opens a file given from outside (command line, file manager).
     void OpenFromCommandLine(const QString &path);
 
-    // Commands: every menu item and button of the window arrives here with its id.
+    // Commands: every menu item and button of the window arrives here with its id
+    // (CommandIds.h).
     void OnCommand(int id);
     void OnOpenFile();
     void OnAbout();
@@ -126,6 +100,8 @@ public:
     QString PicText() const;
 
     CPlayerCore *Player() const { return m_pPlayer.get(); }
+    // The window's playback settings, copied whole into the player core before every open.
+    const PlaybackSettings &Playback() const { return m_playback; }
     VideoSurfaceWidget *VideoArea() const { return m_pVideo; }
     const korvex::CPersistedValues &Persisted() const { return m_persisted; }
     korvex::CPersistedValues &Persisted() { return m_persisted; }
@@ -133,8 +109,6 @@ public:
     // The absolute time (year, month, day, hour, minute, second, millisecond) of the first
     // decoded video frame of the open file; all 0 until one is decoded.
     std::array<std::int32_t, 7> FirstFrameTime() const;
-
-    std::wstring m_strFilePath;
 
 protected:
     bool event(QEvent *event) override;
@@ -170,17 +144,10 @@ private:
     // Companions.
     std::unique_ptr<CPlayerCore> m_pPlayer;
 
-    // Playback settings of the window, copied into the player core before each open.
-    std::int32_t m_nSpeedLevel = 0;
-    bool m_bBackPlay = false;
-    bool m_bSoundOn = true;
-    std::uint32_t m_nVolume = 0x7FFF;
-    std::int32_t m_nThrowBFrames = 0;
-    bool m_bPicQuality = true;
-    bool m_bDeflash = true;
-    std::int32_t m_nPlayOptimization = 0;
-    std::int32_t m_nTimerType = 1;
-    std::int32_t m_nDisplayType = 1;
+    std::wstring m_strFilePath;
+    // Playback settings of the window (they live for the run): the speed level, the reverse
+    // flag, sound and volume, and the picture settings, with the video area to draw into.
+    PlaybackSettings m_playback;
     bool m_bShowIVS = false;
     bool m_bShowMD = false;
 
@@ -218,6 +185,5 @@ private:
     QMenu *m_pPlayModeMenu = nullptr;
     QMenu *m_pContextMenu = nullptr;
 
-    QBasicTimer m_statusTimer;
-    QBasicTimer m_picTextTimer;
+    korvex::CWindowTimers m_timers{this};
 };

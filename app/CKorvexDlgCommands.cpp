@@ -14,6 +14,8 @@
 #include "MenuResources.h"
 #include "VideoSurfaceWidget.h"
 
+using namespace korvex::cmd;
+
 void CKorvexDlg::OnCommand(int id) {
     if (const korvex::lang::LanguageEntry *language = korvex::lang::LanguageByCommand(id)) {
         ApplyLanguage(language->nNumber);
@@ -37,8 +39,8 @@ void CKorvexDlg::OnCommand(int id) {
     case ID_HELP_ABOUT: OnAbout(); break;
     // The language button goes between Simplified Chinese and English.
     case IDC_BTN_LANGUAGE: ApplyLanguage(Language() == 1 ? 2 : 1); break;
-    case IDC_BTN_PLAY_MODE: PopupMenu(korvex::menus::IDR_PLAYMODE_MENU, QCursor::pos()); break;
-    case IDC_BTN_TOOLBOX: PopupMenu(korvex::menus::IDR_TOOLBOX_MENU, QCursor::pos()); break;
+    case IDC_BTN_PLAY_MODE: PopupMenu(IDR_PLAYMODE_MENU, QCursor::pos()); break;
+    case IDC_BTN_TOOLBOX: PopupMenu(IDR_TOOLBOX_MENU, QCursor::pos()); break;
     default: break;
     }
 }
@@ -63,7 +65,7 @@ void CKorvexDlg::OnAbout() {
 bool CKorvexDlg::eventFilter(QObject *watched, QEvent *event) {
     // A right click on the picture opens the context menu there.
     if (event->type() == QEvent::ContextMenu && watched == m_pVideo) {
-        PopupMenu(korvex::menus::IDR_CONTEXT_MENU, static_cast<QContextMenuEvent *>(event)->globalPos());
+        PopupMenu(IDR_CONTEXT_MENU, static_cast<QContextMenuEvent *>(event)->globalPos());
         return true;
     }
     // The menu bar, while it is driven from the keyboard, keeps its arrows and Esc.
@@ -128,17 +130,22 @@ bool CKorvexDlg::event(QEvent *event) {
 }
 
 void CKorvexDlg::timerEvent(QTimerEvent *event) {
-    if (event->timerId() == m_statusTimer.timerId()) {
+    switch (m_timers.IdOf(event)) {
+    case TIMER_STATUS:
         DrawStatus();
-    } else if (event->timerId() == m_picTextTimer.timerId()) {
-        m_picTextTimer.stop();
+        break;
+    case TIMER_PIC_TEXT:
+        m_timers.Kill(TIMER_PIC_TEXT);
         {
             std::lock_guard<std::mutex> lock(m_picTextMutex);
             m_strPicText.clear();
         }
+        // A still picture is drawn again without the text.
         if (m_pPlayer && m_pPlayer->PlayState() == PLAY_STATE_PAUSED && m_pPlayer->Proxy())
             m_pPlayer->Proxy()->RefreshPlay();
-    } else {
+        break;
+    default:
         QDialog::timerEvent(event);
+        break;
     }
 }

@@ -20,8 +20,7 @@ const QString &Entry(const std::array<QString, N> &table, int index) {
 }  // namespace
 
 void CKorvexDlg::ApplyLanguage(std::int32_t language) {
-    m_persisted.m_nLanguage = language;
-    m_persisted.m_nRegLanguage = language;
+    m_persisted.SetLanguage(language);
     // A pack that does not load leaves the last one in place (or, before any, the defaults).
     CLanguageParser::Instance().LoadStringFile(language);
     FillButtonTips();
@@ -36,8 +35,8 @@ void CKorvexDlg::FillButtonTips() {
     ButtonTipState state;
     state.nOnTopMode = m_nOnTopMode;
     state.bPlaying = m_pPlayer && m_pPlayer->PlayState() == PLAY_STATE_PLAYING;
-    state.bBackPlay = m_bBackPlay;
-    state.bSoundOn = m_bSoundOn;
+    state.bBackPlay = m_playback.bBackPlay;
+    state.bSoundOn = m_playback.bSoundOn;
     state.bPlaylistShown = m_bPlaylistShown;
     for (int i = 0; i < kButtonTipCount; ++i)
         m_strButtonTips[static_cast<std::size_t>(i)] = LangQString(ButtonTipText(i, state));
@@ -65,7 +64,7 @@ std::array<QString, kStatusTextCount> CKorvexDlg::BuildStatusTexts(std::int32_t 
     return texts;
 }
 
-void CKorvexDlg::FillStatusTexts() { m_strStatusTexts = BuildStatusTexts(m_nSpeedLevel); }
+void CKorvexDlg::FillStatusTexts() { m_strStatusTexts = BuildStatusTexts(m_playback.nSpeedLevel); }
 
 void CKorvexDlg::FillMenuTexts() {
     for (int slot = 0; slot < kMenuTextSlotCount; ++slot) {

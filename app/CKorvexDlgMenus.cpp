@@ -9,19 +9,26 @@
 #include "MenuResources.h"
 #include "QtPackResources.h"
 
+using namespace korvex::cmd;
 using namespace korvex::menus;
 
 namespace {
 
 // Items of the main menu (and the toolbox) that need an open file, by the states that allow
 // them: any state but closed, or playing and paused only.
-constexpr int kMainWhileOpen[] = {32783, 32784, 32786, 32787, 32801, 32802, 33031, 33032};
-constexpr int kMainWhilePlayingOrPaused[] = {32792, 32793, 32794, 32795, 32796, 32800, 32791,
-                                             32810, 32811, 32812, 32815};
+constexpr int kMainWhileOpen[] = {
+    ID_FILE_INFO, ID_FILE_CLOSE, ID_PLAY_PAUSE, ID_PLAY_STOP,
+    ID_VIEW_NORMAL_SIZE, ID_VIEW_DOUBLE_SIZE, ID_VIEW_HALF_SIZE, ID_VIEW_QUARTER_SIZE};
+constexpr int kMainWhilePlayingOrPaused[] = {
+    ID_PLAY_LOCATE, ID_STEP_FORWARD, ID_STEP_BACKWARD, ID_SPEED_UP, ID_SPEED_DOWN,
+    ID_VIEW_FULL_SCREEN, ID_PLAY_REVERSE,
+    ID_TOOL_CAPTURE, ID_TOOL_CONTINUOUS_CAPTURE, ID_TOOL_CUT, ID_TOOL_PARTIAL_ZOOM};
 // The context menu is stricter: in the stopped state only play/pause and stop remain.
-constexpr int kContextWhileOpen[] = {32786, 32787};
-constexpr int kContextWhilePlayingOrPaused[] = {32791, 32792, 32793, 32794, 32795, 32796, 32800,
-                                                32801, 32802, 33031, 33032, 32810, 32811};
+constexpr int kContextWhileOpen[] = {ID_PLAY_PAUSE, ID_PLAY_STOP};
+constexpr int kContextWhilePlayingOrPaused[] = {
+    ID_PLAY_REVERSE, ID_PLAY_LOCATE, ID_STEP_FORWARD, ID_STEP_BACKWARD, ID_SPEED_UP, ID_SPEED_DOWN,
+    ID_VIEW_FULL_SCREEN, ID_VIEW_NORMAL_SIZE, ID_VIEW_DOUBLE_SIZE, ID_VIEW_HALF_SIZE, ID_VIEW_QUARTER_SIZE,
+    ID_TOOL_CAPTURE, ID_TOOL_CONTINUOUS_CAPTURE};
 
 }  // namespace
 
@@ -35,7 +42,7 @@ void CKorvexDlg::LoadMenus() {
     // Merging and conversion are not offered; the recent files replace the placeholder.
     RemoveCommand(m_pMainMenu, ID_RECENT_PLACEHOLDER);
     for (QMenu *menu : {m_pMainMenu, m_pToolboxMenu})
-        for (int id : {32813, 32814}) RemoveCommand(menu, id);
+        for (int id : {ID_TOOL_MERGE, ID_TOOL_CONVERT}) RemoveCommand(menu, id);
 
     // One dispatcher: every item hands its command id to OnCommand.
     auto connectItems = [this](auto &self, QMenu *menu) -> void {
@@ -95,15 +102,15 @@ void CKorvexDlg::UpdateMenuState() {
     for (int id : kContextWhilePlayingOrPaused) EnableCommand(m_pContextMenu, id, playingOrPaused);
 
     for (QMenu *menu : {m_pMainMenu, m_pToolboxMenu, m_pPlayModeMenu, m_pContextMenu}) {
-        CheckCommand(menu, 32781, m_persisted.m_bClearPlayedFile);
-        CheckCommand(menu, 32788, m_nOnTopMode == 2);
-        CheckCommand(menu, 32790, m_nOnTopMode == 1);
-        CheckCommand(menu, 32789, m_nOnTopMode == 0);
-        CheckCommand(menu, 32803, m_bPicQuality);
-        CheckCommand(menu, 32809, !m_bSoundOn);
-        CheckCommand(menu, 32791, m_bBackPlay);
-        CheckCommand(menu, 33048, m_bShowIVS);
-        CheckCommand(menu, 33053, m_bShowMD);
+        CheckCommand(menu, ID_RECENT_AUTO_CLEAR, m_persisted.ClearPlayedFile());
+        CheckCommand(menu, ID_TOP_ALWAYS, m_nOnTopMode == 2);
+        CheckCommand(menu, ID_TOP_WHEN_PLAYING, m_nOnTopMode == 1);
+        CheckCommand(menu, ID_TOP_NEVER, m_nOnTopMode == 0);
+        CheckCommand(menu, ID_VIEW_HIGH_QUALITY, m_playback.bHighQuality);
+        CheckCommand(menu, ID_SOUND_MUTE, !m_playback.bSoundOn);
+        CheckCommand(menu, ID_PLAY_REVERSE, m_playback.bBackPlay);
+        CheckCommand(menu, ID_VIEW_TEXT_IN, m_bShowIVS);
+        CheckCommand(menu, ID_VIEW_MOVE_DETECT, m_bShowMD);
     }
     for (const korvex::lang::LanguageEntry &e : korvex::lang::kLanguages)
         CheckCommand(m_pMainMenu, e.nMenuCommand, e.nNumber == Language());
@@ -123,8 +130,8 @@ void CKorvexDlg::RelabelMenus() {
             SetCommandText(menu, c.nCommand, m_strMenuTexts[static_cast<std::size_t>(c.nSlot)]);
     };
     auto ownLookups = [](QMenu *menu) {
-        SetCommandText(menu, kTextInCommand, LangQString(kTextInText));
-        SetCommandText(menu, kMoveDetectCommand, LangQString(kMoveDetectText));
+        SetCommandText(menu, ID_VIEW_TEXT_IN, LangQString(kTextInText));
+        SetCommandText(menu, ID_VIEW_MOVE_DETECT, LangQString(kMoveDetectText));
     };
 
     if (m_pMainMenu) {

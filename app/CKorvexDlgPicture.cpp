@@ -7,6 +7,11 @@
 
 #include "CKorvexDlg.h"
 
+namespace {
+// How long an on-picture message stays.
+constexpr int kPicTextMs = 3000;
+}  // namespace
+
 void CKorvexDlg::OnVideoFrameInfo(const SPLAY_FRAME_INFO &info) {
     m_nFrameRate.store(info.nFrameRate);
     // The absolute time of the first decoded frame of each opened file.
@@ -51,7 +56,7 @@ void CKorvexDlg::SetPicText(const QString &text) {
         std::lock_guard<std::mutex> lock(m_picTextMutex);
         m_strPicText = text;
     }
-    m_picTextTimer.start(3000, this);
+    m_timers.Set(korvex::cmd::TIMER_PIC_TEXT, kPicTextMs);
 }
 
 QString CKorvexDlg::PicText() const {

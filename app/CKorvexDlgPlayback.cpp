@@ -8,6 +8,10 @@
 #include "VideoSurfaceWidget.h"
 #include "korvex/DebugOutput.h"
 
+namespace {
+constexpr int kStatusPeriodMs = 500;
+}  // namespace
+
 bool CKorvexDlg::OpenPlayFile() {
     const QString path = QString::fromStdWString(m_strFilePath);
     if (path.isEmpty() || !QFileInfo::exists(path)) {
@@ -16,18 +20,9 @@ bool CKorvexDlg::OpenPlayFile() {
     }
     ClosePlayFile();
 
+    // The window's playback settings go into the core whole, before the engine is chosen.
     CPlayerCore &player = *m_pPlayer;
-    player.m_hVideoWnd = m_pVideo->Handle();
-    player.m_bDeflash = m_bDeflash;
-    player.m_nPlayOptimization = m_nPlayOptimization;
-    player.m_nTimerType = m_nTimerType;
-    player.m_bPicQuality = m_bPicQuality;
-    player.m_nDisplayType = m_nDisplayType;
-    player.m_nThrowBFrames = m_nThrowBFrames;
-    player.m_bSoundOn = m_bSoundOn;
-    player.m_nSpeedLevel = m_nSpeedLevel;
-    player.m_nVolume = static_cast<std::int32_t>(m_nVolume);
-    player.m_bReverse = m_bBackPlay;
+    player.SetSettings(m_playback);
 
     if (!player.Open(m_strFilePath)) {
         korvex::ShowMessageBox(this, StatusText(korvex::lang::kStatusPlayFail));
@@ -40,21 +35,21 @@ bool CKorvexDlg::OpenPlayFile() {
     proxy->SetSecretKey(key.c_str());
     proxy->SetEncChangeMsg(&m_hMsgWnd);
     proxy->SetFileEndMsg(&m_hMsgWnd);
-    player.ClearIndexReady();
-    proxy->SetFileRefCallBack(&player);
-    player.ClearWatermark();
-    proxy->SetCheckWatermarkCallBack(&player);
+    CLibraryReports &reports = player.Reports();
+    reports.ClearIndexReady();
+    proxy->SetFileRefCallBack(&reports);
+    reports.ClearWatermark();
+    proxy->SetCheckWatermarkCallBack(&reports);
     proxy->SetDisplayCallBack();
     proxy->RegisterDrawFun(static_cast<CPlayerOwner *>(this));
     ResetFrameInfo();
     proxy->SetDecCallBack();
 
-    player.m_nVolume = static_cast<std::int32_t>(m_nVolume);
     player.StartPlayback(m_strFilePath);
     proxy->EnableIVS(m_bShowIVS);
     proxy->EnableMD(m_bShowMD);
     UpdatePlayState();
-    m_statusTimer.start(500, this);
+    m_timers.Set(korvex::cmd::TIMER_STATUS, kStatusPeriodMs);
     return true;
 }
 
@@ -74,8 +69,8 @@ void CKorvexDlg::PlayOrPause() {
         m_pPlayer->PauseCore();
         break;
     case PLAY_STATE_PAUSED:
-        if (m_bBackPlay) {
-            if (m_pPlayer->ReverseStart()) m_bBackPlay = true;
+        if (m_playback.bBackPlay) {
+            if (m_pPlayer->ReverseStart()) m_playback.bBackPlay = true;
         } else {
             m_pPlayer->Resume();
         }
@@ -89,7 +84,7 @@ void CKorvexDlg::PlayOrPause() {
 void CKorvexDlg::StopPlay() {
     CPlayCtrlProxy *proxy = ProxyWhilePlayingOrPaused();
     if (!proxy) return;
-    m_statusTimer.stop();
+    m_timers.Kill(korvex::cmd::TIMER_STATUS);
     proxy->Stop();
     m_pPlayer->SetPlayState(PLAY_STATE_STOPPED);
     UpdatePlayState();
@@ -100,11 +95,12 @@ void CKorvexDlg::ClosePlayFile() {
     if (CPlayCtrlProxy *proxy = m_pPlayer->Proxy()) {
         proxy->PrepareClose();
         // Undo the speed level one step at a time; it ends at 0 whatever the results.
-        for (; m_nSpeedLevel < 0; ++m_nSpeedLevel)
+        std::int32_t &level = m_playback.nSpeedLevel;
+        for (; level < 0; ++level)
             if (proxy->Fast()) m_pPlayer->SetPlayState(PLAY_STATE_PLAYING);
-        for (; m_nSpeedLevel > 0; --m_nSpeedLevel) proxy->Slow();
+        for (; level > 0; --level) proxy->Slow();
     }
-    m_nSpeedLevel = 0;
+    m_playback.nSpeedLevel = 0;
     m_pPlayer->Close();
     UpdatePlayState();
     update();
@@ -134,7 +130,7 @@ void CKorvexDlg::JumpToEnd(bool showText) { Jump(true, showText); }
 void CKorvexDlg::Jump(bool toEnd, bool showText) {
     CPlayCtrlProxy *proxy = ProxyWhilePlayingOrPaused();
     if (!proxy) return;
-    if (toEnd) proxy->GotoEnd(m_pPlayer->m_nTotalFrames);
+    if (toEnd) proxy->GotoEnd(m_pPlayer->TotalFrames());
     else proxy->GotoStart();
     if (showText) {
         SetPicText(toEnd ? korvex::lang::LangQString("IDS_Global_GotoEnd", u"Go to End")
@@ -151,8 +147,7 @@ void CKorvexDlg::OnFileEnd() {
 }
 
 void CKorvexDlg::OnEncChange() {
-    if (!m_pPlayer || !m_pPlayer->Proxy()) return;
-    m_pPlayer->Proxy()->GetPictureSize(&m_pPlayer->m_nPicWidth, &m_pPlayer->m_nPicHeight);
+    if (m_pPlayer) m_pPlayer->ReadPictureSize();
 }
 
 void CKorvexDlg::UpdatePlayState() {
@@ -166,8 +161,8 @@ void CKorvexDlg::UpdatePlayState() {
                                                     : QFileInfo(QString::fromStdWString(m_strFilePath)).fileName());
     if (state == PLAY_STATE_CLOSED || state == PLAY_STATE_STOPPED) {
         m_pFrameTime->clear();
-        m_bBackPlay = false;
-        m_pPlayer->ClearWatermark();
+        m_playback.bBackPlay = false;
+        m_pPlayer->Reports().ClearWatermark();
     }
     if (state == PLAY_STATE_STOPPED) m_pVideo->Clear();
     FillButtonTips();
@@ -179,8 +174,8 @@ void CKorvexDlg::DrawStatus() {
     CPlayerCore &player = *m_pPlayer;
     CPlayCtrlProxy *proxy = player.Proxy();
     std::uint32_t frame = 0, played = 0;
-    const std::uint32_t total = player.m_nFileTime;
-    if (proxy && player.m_nTotalFrames != 0) {
+    const std::uint32_t total = player.FileTime();
+    if (proxy && player.TotalFrames() != 0) {
         played = proxy->GetPlayedTime();
         frame = proxy->GetCurrentFrameNum();
         if (frame == UINT32_MAX) {
@@ -188,14 +183,13 @@ void CKorvexDlg::DrawStatus() {
             frame = 0;
             played = 0;
         }
-        player.m_nPlayedTime = played;
-        player.m_nCurrentFrame = frame;
+        player.StorePosition(played, frame);
     }
     const std::int32_t state = player.PlayState();
     if (state != PLAY_STATE_PLAYING && state != PLAY_STATE_PAUSED) return;
     auto d = [](std::uint32_t v) { return static_cast<int>(v); };
     m_pFrameTime->setText(QString::asprintf("%d/%d  %02d:%02d:%02d/%02d:%02d:%02d", d(frame),
-                                            d(player.m_nTotalFrames), d(played / 3600),
+                                            d(player.TotalFrames()), d(played / 3600),
                                             d(played % 3600 / 60), d(played % 60), d(total / 3600),
                                             d(total % 3600 / 60), d(total % 60)));
 }

@@ -38,13 +38,21 @@ public:
     // characters, else the built-in default. Never written anywhere by the player.
     std::string ReadStreamKey() const;
 
-    std::int32_t m_nLanguage = 0;     // the language in force
-    std::int32_t m_nRegLanguage = 0;  // the one read from, and written to, the store
-    bool m_bClearPlayedFile = true;
-    std::array<std::wstring, kPlayedFiles> m_strPlayedFile;
+    // The language in force, and the one read from (and written back to) the store; a
+    // language switch sets both.
+    std::int32_t Language() const { return m_nLanguage; }
+    std::int32_t RegLanguage() const { return m_nRegLanguage; }
+    void SetLanguage(std::int32_t language) { m_nLanguage = m_nRegLanguage = language; }
+    bool ClearPlayedFile() const { return m_bClearPlayedFile; }
+    // Played file 0..4 (empty when there is none).
+    const std::wstring &PlayedFile(int index) const { return m_strPlayedFile.at(static_cast<std::size_t>(index)); }
 
 private:
     std::filesystem::path m_folder;
+    std::int32_t m_nLanguage = 0;
+    std::int32_t m_nRegLanguage = 0;
+    bool m_bClearPlayedFile = true;
+    std::array<std::wstring, kPlayedFiles> m_strPlayedFile;
 };
 
 }  // namespace korvex

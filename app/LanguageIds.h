@@ -1,7 +1,7 @@
 #pragma once
 // The player's language numbers and the system language ids they are chosen from. The system
-// language is given the way the classic language ids name it (primary language in the low 10
-// bits, sub-language above), so the table of ids decides exactly as it always has.
+// language is given as a 16-bit language id (primary language in the low 10 bits, sub-language
+// above), so one table of ids decides, whichever locale names produced the id.
 #include <cstdint>
 #include <string>
 

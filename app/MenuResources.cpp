@@ -7,6 +7,8 @@
 namespace korvex::menus {
 namespace {
 
+using namespace korvex::cmd;
+
 // One entry of a menu resource: a command, a separator or a sub-menu. The texts are the ones
 // the menus carry before the first language is applied; almost all are replaced then.
 struct Item {
@@ -23,12 +25,12 @@ Item SubMenu(const char *text, std::vector<Item> items) { return {text, 0, false
 
 Item LanguageMenu() {
     return SubMenu("Language", {
-        Checked("Simplified Chinese", 32778), Checked("English", 32779),
-        Checked("French", 32101),             Checked("Turkish", 32102),
-        Checked("Russian", 32103),            Checked("Portuguese", 32104),
-        Checked("Polish", 32105),             Checked("Dutch", 32106),
-        Checked("Italian", 32107),            Checked("Spanish", 32108),
-        Checked("German", 33050),             Checked("Finnish", 33052),
+        Checked("Simplified Chinese", ID_LANG_CHINESE_SI), Checked("English", ID_LANG_ENGLISH),
+        Checked("French", ID_LANG_FRENCH),                 Checked("Turkish", ID_LANG_TURKISH),
+        Checked("Russian", ID_LANG_RUSSIAN),               Checked("Portuguese", ID_LANG_PORTUGUESE),
+        Checked("Polish", ID_LANG_POLISH),                 Checked("Dutch", ID_LANG_DUTCH),
+        Checked("Italian", ID_LANG_ITALIAN),               Checked("Spanish", ID_LANG_SPANISH),
+        Checked("German", ID_LANG_GERMAN),                 Checked("Finnish", ID_LANG_FINNISH),
     });
 }
 
@@ -36,45 +38,49 @@ Item LanguageMenu() {
 // 3, 5, 6, 8 and 9, where the window relabels them.
 std::vector<Item> PlayEntries() {
     return {
-        Command("Play/Pause", 32786),
-        Command("Stop", 32787),
+        Command("Play/Pause", ID_PLAY_PAUSE),
+        Command("Stop", ID_PLAY_STOP),
         Separator(),
-        SubMenu("On top display", {Checked("Always", 32788), Checked("When playing", 32790),
-                                   Checked("Never", 32789)}),
+        SubMenu("On top display", {Checked("Always", ID_TOP_ALWAYS), Checked("When playing", ID_TOP_WHEN_PLAYING),
+                                   Checked("Never", ID_TOP_NEVER)}),
         Separator(),
-        SubMenu("Play Control", {Checked("Reverse Playback", 32791), Command("Locate", 32792),
-                                 Command("Frame Forward", 32793), Command("Frame Backward", 32794),
-                                 Command("Speed Up", 32795), Command("Speed Down", 32796)}),
-        SubMenu("Mode", {Command("Play", 32797), Command("Playlist Play", 32798),
-                         Command("Repeat", 32820), Command("Playlist Repeat", 32799)}),
+        SubMenu("Play Control", {Checked("Reverse Playback", ID_PLAY_REVERSE), Command("Locate", ID_PLAY_LOCATE),
+                                 Command("Frame Forward", ID_STEP_FORWARD),
+                                 Command("Frame Backward", ID_STEP_BACKWARD), Command("Speed Up", ID_SPEED_UP),
+                                 Command("Speed Down", ID_SPEED_DOWN)}),
+        SubMenu("Mode", {Command("Play", ID_MODE_SINGLE_PLAY), Command("Playlist Play", ID_MODE_LIST_PLAY),
+                         Command("Repeat", ID_MODE_SINGLE_REPEAT), Command("Playlist Repeat", ID_MODE_LIST_REPEAT)}),
         Separator(),
-        SubMenu("View", {Command("Full Screen", 32800), Separator(), Command("Normal Size", 32801),
-                         Command("Double Size", 32802), Command("Half Size", 33031),
-                         Command("Quarter Size", 33032), Command("Fixed Size", 33023), Separator(),
-                         Checked("High Quality Display", 32803), Command("Watermark", 32804),
-                         Command("Image Control", 32805), Command("Color Adjust", 32806), Separator(),
-                         Checked("Text In", 33048), Checked("Move Detect", 33053)}),
-        SubMenu("Sound", {Command("Volume Up", 32807), Command("Volume Down", 32808),
-                          Checked("Mute", 32809)}),
+        SubMenu("View", {Command("Full Screen", ID_VIEW_FULL_SCREEN), Separator(),
+                         Command("Normal Size", ID_VIEW_NORMAL_SIZE), Command("Double Size", ID_VIEW_DOUBLE_SIZE),
+                         Command("Half Size", ID_VIEW_HALF_SIZE), Command("Quarter Size", ID_VIEW_QUARTER_SIZE),
+                         Command("Fixed Size", ID_VIEW_FIXED_SIZE), Separator(),
+                         Checked("High Quality Display", ID_VIEW_HIGH_QUALITY), Command("Watermark", ID_VIEW_WATERMARK),
+                         Command("Image Control", ID_VIEW_IMAGE_CONTROL),
+                         Command("Color Adjust", ID_VIEW_COLOR_ADJUST), Separator(),
+                         Checked("Text In", ID_VIEW_TEXT_IN), Checked("Move Detect", ID_VIEW_MOVE_DETECT)}),
+        SubMenu("Sound", {Command("Volume Up", ID_SOUND_UP), Command("Volume Down", ID_SOUND_DOWN),
+                          Checked("Mute", ID_SOUND_MUTE)}),
     };
 }
 
 Item MainMenu() {
     return SubMenu("Menu", {
         // Language at 0 and "Open Recently Played" at 3.
-        SubMenu("File", {LanguageMenu(), Separator(), Command("Open File", 32780),
+        SubMenu("File", {LanguageMenu(), Separator(), Command("Open File", ID_FILE_OPEN),
                          SubMenu("Open Recently Played",
-                                 {Checked("Automatically Cleared on Exit", 32781), Separator(),
-                                  Command("Clear the Following Played Files", 32782),
+                                 {Checked("Automatically Cleared on Exit", ID_RECENT_AUTO_CLEAR), Separator(),
+                                  Command("Clear the Following Played Files", ID_RECENT_CLEAR),
                                   Command("Recent File", ID_RECENT_PLACEHOLDER)}),
-                         Separator(), Command("File Information", 32783), Command("Close File", 32784),
-                         Separator(), Command("Exit", 32785)}),
+                         Separator(), Command("File Information", ID_FILE_INFO), Command("Close File", ID_FILE_CLOSE),
+                         Separator(), Command("Exit", ID_FILE_EXIT)}),
         SubMenu("Play", PlayEntries()),
-        SubMenu("Tool", {Command("Capture", 32810), Command("Continuous Capture", 32811),
-                         Command("Cut", 32812), Command("Merge", 32813), Command("Convert", 32814),
-                         Command("WAV2G722", 32821), Command("Partial Zoom-in", 32815)}),
-        SubMenu("Setting", {Command("Player Setting", 32816)}),
-        SubMenu("Help", {Command("Hot Keys", 32818), Command("About", 32819)}),
+        SubMenu("Tool", {Command("Capture", ID_TOOL_CAPTURE), Command("Continuous Capture", ID_TOOL_CONTINUOUS_CAPTURE),
+                         Command("Cut", ID_TOOL_CUT), Command("Merge", ID_TOOL_MERGE),
+                         Command("Convert", ID_TOOL_CONVERT), Command("WAV2G722", ID_TOOL_WAV2G722),
+                         Command("Partial Zoom-in", ID_TOOL_PARTIAL_ZOOM)}),
+        SubMenu("Setting", {Command("Player Setting", ID_SETTING_PLAYER)}),
+        SubMenu("Help", {Command("Hot Keys", ID_HELP_HOT_KEYS), Command("About", ID_HELP_ABOUT)}),
     });
 }
 
@@ -82,21 +88,24 @@ Item ContextMenu() {
     std::vector<Item> entries = PlayEntries();
     // The high-speed pop-up at 15.
     entries.insert(entries.end(),
-                   {Separator(), Command("Capture", 32810), Command("Continuous Capture", 32811), Separator(),
-                    Command("Player Setting", 32816),
-                    SubMenu("Fast Play", {Command("32X", 33045), Command("100X", 33046), Command("300X", 33047)})});
+                   {Separator(), Command("Capture", ID_TOOL_CAPTURE),
+                    Command("Continuous Capture", ID_TOOL_CONTINUOUS_CAPTURE), Separator(),
+                    Command("Player Setting", ID_SETTING_PLAYER),
+                    SubMenu("Fast Play", {Command("32X", ID_HIGH_SPEED_32), Command("100X", ID_HIGH_SPEED_100),
+                                          Command("300X", ID_HIGH_SPEED_300)})});
     return SubMenu("Context", std::move(entries));
 }
 
 Item ToolboxMenu() {
-    return SubMenu("Toolbox", {Command("Capture", 32810), Command("Continuous Capture", 32811),
-                               Command("Cut", 32812), Command("Merge", 32813), Command("Convert", 32814),
-                               Command("Partial Zoom-in", 32815), Command("WAV2G722", 32821)});
+    return SubMenu("Toolbox", {Command("Capture", ID_TOOL_CAPTURE),
+                               Command("Continuous Capture", ID_TOOL_CONTINUOUS_CAPTURE), Command("Cut", ID_TOOL_CUT),
+                               Command("Merge", ID_TOOL_MERGE), Command("Convert", ID_TOOL_CONVERT),
+                               Command("Partial Zoom-in", ID_TOOL_PARTIAL_ZOOM), Command("WAV2G722", ID_TOOL_WAV2G722)});
 }
 
 Item PlayModeMenu() {
-    return SubMenu("Mode", {Command("Play", 32797), Command("Playlist Play", 32798), Command("Repeat", 32820),
-                            Command("Playlist Repeat", 32799)});
+    return SubMenu("Mode", {Command("Play", ID_MODE_SINGLE_PLAY), Command("Playlist Play", ID_MODE_LIST_PLAY),
+                            Command("Repeat", ID_MODE_SINGLE_REPEAT), Command("Playlist Repeat", ID_MODE_LIST_REPEAT)});
 }
 
 // A text shown as written: '&' would otherwise mark a mnemonic.
@@ -134,10 +143,10 @@ void ForEachCommand(const QMenu *menu, int id, Fn &&fn) {
 QMenu *LoadMenuResource(int resourceId, QWidget *parent) {
     Item root;
     switch (resourceId) {
-    case IDR_MAIN_MENU: root = MainMenu(); break;
-    case IDR_TOOLBOX_MENU: root = ToolboxMenu(); break;
-    case IDR_PLAYMODE_MENU: root = PlayModeMenu(); break;
-    case IDR_CONTEXT_MENU: root = ContextMenu(); break;
+    case cmd::IDR_MAIN_MENU: root = MainMenu(); break;
+    case cmd::IDR_TOOLBOX_MENU: root = ToolboxMenu(); break;
+    case cmd::IDR_PLAYMODE_MENU: root = PlayModeMenu(); break;
+    case cmd::IDR_CONTEXT_MENU: root = ContextMenu(); break;
     default: return nullptr;
     }
     auto *menu = new QMenu(QString::fromUtf8(root.text), parent);

@@ -1,11 +1,13 @@
 #pragma once
-// The player's four menus as it carries them: main menu 142, toolbox 278, play mode 294 and
-// context 308. Each is built as the one pop-up it shows (the File / Play / Tool / Setting /
-// Help pop-up of the main menu, the items of the others); every item keeps its command id in
-// its action's data. The helpers find, remove and relabel items the way the window does:
+// The player's four menus as it carries them: the main, toolbox, play-mode and context menus.
+// Each is built as the one pop-up it shows (the File / Play / Tool / Setting / Help pop-up of
+// the main menu, the items of the others); every item keeps its command id in its action's
+// data. The helpers find, remove and relabel items the way the window does:
 // by command id anywhere in the menu's tree, or by position among a pop-up's entries (where
 // separators count).
 #include <QString>
+
+#include "CommandIds.h"
 
 class QAction;
 class QMenu;
@@ -13,18 +15,8 @@ class QWidget;
 
 namespace korvex::menus {
 
-enum MenuResource {
-    IDR_MAIN_MENU = 142,
-    IDR_TOOLBOX_MENU = 278,
-    IDR_PLAYMODE_MENU = 294,
-    IDR_CONTEXT_MENU = 308,
-};
-
-// The placeholder of the "Open Recently Played" pop-up, removed at start; the recent files
-// go after "Clear the Following Played Files".
-inline constexpr int ID_RECENT_PLACEHOLDER = 32979;
-
-// Builds menu resource `resourceId` as a pop-up owned by `parent`; null for another id.
+// Builds menu resource `resourceId` (cmd::IDR_MAIN_MENU, IDR_TOOLBOX_MENU, IDR_PLAYMODE_MENU or
+// IDR_CONTEXT_MENU) as a pop-up owned by `parent`; null for another id.
 QMenu *LoadMenuResource(int resourceId, QWidget *parent);
 
 // The command id an item carries; 0 for separators and sub-menus.

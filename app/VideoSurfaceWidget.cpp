@@ -8,7 +8,6 @@
 
 VideoSurfaceWidget::VideoSurfaceWidget(QObject *messageTarget, QWidget *parent)
     : QWidget(parent), m_pMessageTarget(messageTarget) {
-    setObjectName("1062");
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(64, 48);
     m_handle.splay.user = this;

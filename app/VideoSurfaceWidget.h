@@ -1,5 +1,5 @@
 #pragma once
-// The video area of the main window (control 1062): the surface the playback library shows its
+// The video area of the main window (control IDC_VIDEO): the surface the playback library shows its
 // pictures on. Pictures arrive on library threads; the latest one is handed over under a lock
 // and painted, scaled to the area, on the user-interface thread.
 #include <QImage>

@@ -1,16 +1,18 @@
 #pragma once
 // A push button drawn from three skin pictures (normal, hover, pressed), with the hand cursor
-// and a tooltip of its own. Hover is tracked by window timer 1: every 100 ms while hovered the
-// button checks that the cursor is still over it, so it never stays lit when a leave is missed.
+// and a tooltip of its own. Hover is tracked by window timer TIMER_BUTTON_HOVER: every 100 ms
+// while hovered the button checks that the cursor is still over it, so it never stays lit when
+// a leave is missed.
 #include <QAbstractButton>
 #include <QPixmap>
 
 #include "CWindowTimers.h"
+#include "CommandIds.h"
 
 class CSkinButton : public QAbstractButton {
     Q_OBJECT
 public:
-    static constexpr unsigned kHoverTimer = 1;
+    static constexpr unsigned kHoverTimer = korvex::cmd::TIMER_BUTTON_HOVER;
     static constexpr int kHoverPeriodMs = 100;
     static constexpr int kTipDelayMs = 200;       // initial delay of the tooltip
     static constexpr int kTipShowMs = 2000;       // how long it stays, ten times the delay
@@ -50,7 +52,7 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
-    static constexpr unsigned kTipTimer = 2;
+    static constexpr unsigned kTipTimer = korvex::cmd::TIMER_BUTTON_TIP;
     void EndHover();
 
     int m_nNormalId = 0;

@@ -1,6 +1,5 @@
 #pragma once
-// A window's timers by number: the same ids and periods the player has always used, on top of
-// QBasicTimer. Setting an id again restarts it with the new period; ids are the window's own and
+// A window's timers by number (the ids of CommandIds.h), on top of QBasicTimer. Setting an id again restarts it with the new period; ids are the window's own and
 // never collide with another window's. The owner forwards its timerEvent() through IdOf() to
 // learn which of its timers fired.
 #include <QBasicTimer>

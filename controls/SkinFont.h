@@ -1,7 +1,7 @@
 #pragma once
 // Fonts of the skinned controls. Sizes are given as a character cell height (ascent plus
-// descent, the way the player's fonts have always been sized); Qt sizes fonts by their em, so
-// the cell is converted with the metric-compatible faces' ratio.
+// descent, which the skin's layout is measured in); Qt sizes fonts by their em, so the cell is
+// converted with the metric-compatible faces' ratio.
 #include <QFont>
 
 namespace korvex {

@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "CommandIds.h"
 #include "LangText.h"
 
 namespace korvex::lang {
@@ -20,18 +21,18 @@ struct LanguageEntry {
 inline constexpr int kLanguageCount = 12;
 
 inline constexpr std::array<LanguageEntry, kLanguageCount> kLanguages{{
-    {1, 313, 32778, {"IDS_MainWnd_LangChinese_SI", u"Simplified Chinese"}, nullptr, nullptr},
-    {2, 312, 32779, {"IDS_MainWnd_LangEnglish", u"English"}, nullptr, nullptr},
-    {3, 315, 32101, {}, u"法语", u"French"},
-    {4, 317, 32102, {}, u"土耳其语", u"Turkish"},
-    {5, 316, 32103, {}, u"俄语", u"Russian"},
-    {6, 320, 32104, {}, u"葡萄牙语", u"Portuguese"},
-    {7, 319, 32105, {}, u"波兰语", u"Polish"},
-    {8, 318, 32106, {}, u"荷兰语", u"Dutch"},
-    {9, 322, 32107, {}, u"意大利语", u"Italian"},
-    {10, 321, 32108, {}, u"西班牙语", u"Spanish"},
-    {11, 314, 33050, {}, u"德语", u"German"},
-    {12, 323, 33052, {}, u"芬兰语", u"Finnish"},
+    {1, 313, cmd::ID_LANG_CHINESE_SI, {"IDS_MainWnd_LangChinese_SI", u"Simplified Chinese"}, nullptr, nullptr},
+    {2, 312, cmd::ID_LANG_ENGLISH, {"IDS_MainWnd_LangEnglish", u"English"}, nullptr, nullptr},
+    {3, 315, cmd::ID_LANG_FRENCH, {}, u"法语", u"French"},
+    {4, 317, cmd::ID_LANG_TURKISH, {}, u"土耳其语", u"Turkish"},
+    {5, 316, cmd::ID_LANG_RUSSIAN, {}, u"俄语", u"Russian"},
+    {6, 320, cmd::ID_LANG_PORTUGUESE, {}, u"葡萄牙语", u"Portuguese"},
+    {7, 319, cmd::ID_LANG_POLISH, {}, u"波兰语", u"Polish"},
+    {8, 318, cmd::ID_LANG_DUTCH, {}, u"荷兰语", u"Dutch"},
+    {9, 322, cmd::ID_LANG_ITALIAN, {}, u"意大利语", u"Italian"},
+    {10, 321, cmd::ID_LANG_SPANISH, {}, u"西班牙语", u"Spanish"},
+    {11, 314, cmd::ID_LANG_GERMAN, {}, u"德语", u"German"},
+    {12, 323, cmd::ID_LANG_FINNISH, {}, u"芬兰语", u"Finnish"},
 }};
 
 // The entry of language 1..12, or null.

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "CommandIds.h"
 #include "LangText.h"
 
 class CLanguageParser;
@@ -27,8 +28,14 @@ struct ButtonTipState {
 // The control that shows tip `index` as its tooltip; 0 for tip 0 (full screen), which no
 // button of the main window shows.
 inline constexpr std::array<int, kButtonTipCount> kButtonTipControls{
-    0, 1065, 1066, 1067, 1068, 1072, 1073, 1074, 1075, 1076, 1094, 1078,
-    1079, 1084, 1083, 1080, 1082, 1081, 1085, 1086, 1087, 1088, 1089, 1090};
+    0, cmd::IDC_BTN_NORMAL_SIZE, cmd::IDC_BTN_DOUBLE_SIZE, cmd::IDC_BTN_ON_TOP,
+    cmd::IDC_BTN_PLAYER_SETTING, cmd::IDC_BTN_PLAYLIST_ADD, cmd::IDC_BTN_PLAYLIST_DELETE,
+    cmd::IDC_BTN_PLAYLIST_CLEAR, cmd::IDC_BTN_PLAY_MODE, cmd::IDC_BTN_HIDE_PLAYLIST,
+    cmd::IDC_BTN_PLAY, cmd::IDC_BTN_STOP, cmd::IDC_BTN_GOTO_START, cmd::IDC_BTN_SLOWER,
+    cmd::IDC_BTN_FASTER, cmd::IDC_BTN_GOTO_END, cmd::IDC_BTN_LAST_FRAME, cmd::IDC_BTN_NEXT_FRAME,
+    cmd::IDC_BTN_REVERSE, cmd::IDC_BTN_SOUND, cmd::IDC_BTN_LANGUAGE, cmd::IDC_BTN_OPEN,
+    cmd::IDC_BTN_PLAYLIST, cmd::IDC_BTN_TOOLBOX,
+};
 
 // The key and default of tip `index` (0..23) in the given state; empty outside the range.
 LangText ButtonTipText(int index, const ButtonTipState &state);
@@ -73,7 +80,7 @@ struct PositionSlot {
     int nSlot;
 };
 
-// Main menu (resource 142): File, Play, Tool, Setting, Help and their named sub-menus.
+// Main menu (IDR_MAIN_MENU): File, Play, Tool, Setting, Help and their named sub-menus.
 inline constexpr auto kMainMenuPositions = std::to_array<PositionSlot>({
     {-1, 0, 0}, {-1, 1, 11}, {-1, 2, 14}, {-1, 3, 21}, {-1, 4, 24},
     {0, 0, 1}, {0, 3, 5},
@@ -81,44 +88,58 @@ inline constexpr auto kMainMenuPositions = std::to_array<PositionSlot>({
 });
 
 inline constexpr auto kMainMenuCommands = std::to_array<CommandSlot>({
-    {32778, 2},  {32779, 3},  {32780, 4},  {32781, 6},  {32782, 7},  {32783, 8},
-    {32784, 9},  {32785, 10}, {32786, 12}, {32787, 13}, {32788, 28}, {32790, 29},
-    {32789, 30}, {32791, 32}, {32792, 33}, {32793, 34}, {32794, 35}, {32795, 36},
-    {32796, 37}, {32797, 39}, {32798, 40}, {32820, 41}, {32799, 42}, {32800, 44},
-    {32801, 45}, {32802, 46}, {33031, 55}, {33032, 56}, {33023, 57}, {32803, 47},
-    {32804, 48}, {32805, 49}, {32806, 50}, {32807, 52}, {32808, 53}, {32809, 54},
-    {32810, 15}, {32811, 16}, {32812, 17}, {32813, 18}, {32814, 19}, {32815, 20},
-    {32816, 22}, {32818, 25}, {32819, 26},
+    {cmd::ID_LANG_CHINESE_SI, 2}, {cmd::ID_LANG_ENGLISH, 3}, {cmd::ID_FILE_OPEN, 4},
+    {cmd::ID_RECENT_AUTO_CLEAR, 6}, {cmd::ID_RECENT_CLEAR, 7}, {cmd::ID_FILE_INFO, 8},
+    {cmd::ID_FILE_CLOSE, 9}, {cmd::ID_FILE_EXIT, 10}, {cmd::ID_PLAY_PAUSE, 12},
+    {cmd::ID_PLAY_STOP, 13}, {cmd::ID_TOP_ALWAYS, 28}, {cmd::ID_TOP_WHEN_PLAYING, 29},
+    {cmd::ID_TOP_NEVER, 30}, {cmd::ID_PLAY_REVERSE, 32}, {cmd::ID_PLAY_LOCATE, 33},
+    {cmd::ID_STEP_FORWARD, 34}, {cmd::ID_STEP_BACKWARD, 35}, {cmd::ID_SPEED_UP, 36},
+    {cmd::ID_SPEED_DOWN, 37}, {cmd::ID_MODE_SINGLE_PLAY, 39}, {cmd::ID_MODE_LIST_PLAY, 40},
+    {cmd::ID_MODE_SINGLE_REPEAT, 41}, {cmd::ID_MODE_LIST_REPEAT, 42},
+    {cmd::ID_VIEW_FULL_SCREEN, 44}, {cmd::ID_VIEW_NORMAL_SIZE, 45}, {cmd::ID_VIEW_DOUBLE_SIZE, 46},
+    {cmd::ID_VIEW_HALF_SIZE, 55}, {cmd::ID_VIEW_QUARTER_SIZE, 56}, {cmd::ID_VIEW_FIXED_SIZE, 57},
+    {cmd::ID_VIEW_HIGH_QUALITY, 47}, {cmd::ID_VIEW_WATERMARK, 48}, {cmd::ID_VIEW_IMAGE_CONTROL, 49},
+    {cmd::ID_VIEW_COLOR_ADJUST, 50}, {cmd::ID_SOUND_UP, 52}, {cmd::ID_SOUND_DOWN, 53},
+    {cmd::ID_SOUND_MUTE, 54}, {cmd::ID_TOOL_CAPTURE, 15}, {cmd::ID_TOOL_CONTINUOUS_CAPTURE, 16},
+    {cmd::ID_TOOL_CUT, 17}, {cmd::ID_TOOL_MERGE, 18}, {cmd::ID_TOOL_CONVERT, 19},
+    {cmd::ID_TOOL_PARTIAL_ZOOM, 20}, {cmd::ID_SETTING_PLAYER, 22}, {cmd::ID_HELP_HOT_KEYS, 25},
+    {cmd::ID_HELP_ABOUT, 26},
 });
-// The language items 32101..32108, 33050 and 33052 take their fixed names (LanguageList.h);
-// 32821 "WAV2G722" keeps the text it was built with.
+// The language items of French to Finnish take their fixed names (LanguageList.h);
+// ID_TOOL_WAV2G722 keeps the text it was built with, "WAV2G722".
 
-// Context menu (resource 308); its position 15, the high-speed sub-menu, is labelled by
+// Context menu (IDR_CONTEXT_MENU); its position 15, the high-speed sub-menu, is labelled by
 // kHighSpeedPlayText.
 inline constexpr auto kContextMenuPositions = std::to_array<PositionSlot>({
     {-1, 3, 27}, {-1, 5, 31}, {-1, 6, 38}, {-1, 8, 43}, {-1, 9, 51},
 });
 inline constexpr int kContextMenuHighSpeedPosition = 15;
 inline constexpr auto kContextMenuCommands = std::to_array<CommandSlot>({
-    {32786, 12}, {32787, 13}, {32788, 28}, {32790, 29}, {32789, 30}, {32791, 32},
-    {32792, 33}, {32793, 34}, {32794, 35}, {32795, 36}, {32796, 37}, {32797, 39},
-    {32798, 40}, {32820, 41}, {32799, 42}, {32800, 44}, {32801, 45}, {32802, 46},
-    {33031, 55}, {33032, 56}, {33023, 57}, {32803, 47}, {32804, 48}, {32805, 49},
-    {32806, 50}, {32807, 52}, {32808, 53}, {32809, 54}, {32810, 15}, {32811, 16},
-    {32816, 22}, {33018, 58},
+    {cmd::ID_PLAY_PAUSE, 12}, {cmd::ID_PLAY_STOP, 13}, {cmd::ID_TOP_ALWAYS, 28},
+    {cmd::ID_TOP_WHEN_PLAYING, 29}, {cmd::ID_TOP_NEVER, 30}, {cmd::ID_PLAY_REVERSE, 32},
+    {cmd::ID_PLAY_LOCATE, 33}, {cmd::ID_STEP_FORWARD, 34}, {cmd::ID_STEP_BACKWARD, 35},
+    {cmd::ID_SPEED_UP, 36}, {cmd::ID_SPEED_DOWN, 37}, {cmd::ID_MODE_SINGLE_PLAY, 39},
+    {cmd::ID_MODE_LIST_PLAY, 40}, {cmd::ID_MODE_SINGLE_REPEAT, 41}, {cmd::ID_MODE_LIST_REPEAT, 42},
+    {cmd::ID_VIEW_FULL_SCREEN, 44}, {cmd::ID_VIEW_NORMAL_SIZE, 45}, {cmd::ID_VIEW_DOUBLE_SIZE, 46},
+    {cmd::ID_VIEW_HALF_SIZE, 55}, {cmd::ID_VIEW_QUARTER_SIZE, 56}, {cmd::ID_VIEW_FIXED_SIZE, 57},
+    {cmd::ID_VIEW_HIGH_QUALITY, 47}, {cmd::ID_VIEW_WATERMARK, 48}, {cmd::ID_VIEW_IMAGE_CONTROL, 49},
+    {cmd::ID_VIEW_COLOR_ADJUST, 50}, {cmd::ID_SOUND_UP, 52}, {cmd::ID_SOUND_DOWN, 53},
+    {cmd::ID_SOUND_MUTE, 54}, {cmd::ID_TOOL_CAPTURE, 15}, {cmd::ID_TOOL_CONTINUOUS_CAPTURE, 16},
+    {cmd::ID_SETTING_PLAYER, 22}, {cmd::ID_VIEW_IVS_INFO, 58},
 });
 
-// Toolbox menu (resource 278) and play-mode menu (resource 294).
+// Toolbox menu (IDR_TOOLBOX_MENU) and play-mode menu (IDR_PLAYMODE_MENU).
 inline constexpr auto kToolboxMenuCommands = std::to_array<CommandSlot>({
-    {32810, 15}, {32811, 16}, {32812, 17}, {32813, 18}, {32814, 19}, {32815, 20},
+    {cmd::ID_TOOL_CAPTURE, 15}, {cmd::ID_TOOL_CONTINUOUS_CAPTURE, 16}, {cmd::ID_TOOL_CUT, 17},
+    {cmd::ID_TOOL_MERGE, 18}, {cmd::ID_TOOL_CONVERT, 19}, {cmd::ID_TOOL_PARTIAL_ZOOM, 20},
 });
 inline constexpr auto kPlayModeMenuCommands = std::to_array<CommandSlot>({
-    {32797, 39}, {32798, 40}, {32820, 41}, {32799, 42},
+    {cmd::ID_MODE_SINGLE_PLAY, 39}, {cmd::ID_MODE_LIST_PLAY, 40}, {cmd::ID_MODE_SINGLE_REPEAT, 41},
+    {cmd::ID_MODE_LIST_REPEAT, 42},
 });
 
-// Items of the main and context menus labelled by their own lookups, not by a slot.
-inline constexpr int kTextInCommand = 33048;
-inline constexpr int kMoveDetectCommand = 33053;
+// Items of the main and context menus labelled by their own lookups, not by a slot: Text In
+// (ID_VIEW_TEXT_IN), Move Detect (ID_VIEW_MOVE_DETECT) and the high-speed sub-menu.
 inline constexpr LangText kTextInText{"IDS_RegionDlg_TextIn", u"Text In"};
 inline constexpr LangText kMoveDetectText{"IDS_Global_ModeDetect", u"Move Detect"};
 inline constexpr LangText kHighSpeedPlayText{"IDS_RegionDlg_HighSpeedPlay", u"High Speed Play"};

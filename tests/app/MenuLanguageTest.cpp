@@ -16,12 +16,14 @@
 #include <QTest>
 #include <QTextLayout>
 #include <gtest/gtest.h>
-
+#include <map>
+#include <variant>
 
 #include "AppFont.h"
 #include "CKorvexDlg.h"
 #include "CLanguageParser.h"
 #include "CSkinButton.h"
+#include "CommandIds.h"
 #include "LanguageList.h"
 #include "MainWndTexts.h"
 #include "MenuResources.h"
@@ -36,6 +38,7 @@
 // Texts in failure messages as text.
 void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
+using namespace korvex::cmd;
 using namespace korvex::lang;
 using namespace korvex::menus;
 
@@ -51,8 +54,114 @@ private:
     CLanguageParser m_parser;
 };
 
-// The texts shown when no pack has been loaded.
-QString Default(const LangText &t) { return QString::fromStdU16String(t.def); }
+// What a menu entry shows: with no pack loaded (the player's built-in texts), under the English
+// pack, and under the Chinese pack (its text for `key`). An entry without a key keeps its text
+// in every language.
+struct Label {
+    const char *key;
+    const char *builtIn;
+    const char *english;
+};
+
+// Every command item of the four menus, wherever it appears.
+const std::map<int, Label> kItemLabels = {
+    {ID_LANG_CHINESE_SI, {"IDS_MainWnd_LangChinese_SI", "Simplified Chinese", "Simplified Chinese"}},
+    {ID_LANG_ENGLISH, {"IDS_MainWnd_LangEnglish", "English", "English"}},
+    {ID_FILE_OPEN, {"IDS_Global_OpenFile", "Open File", "Open File"}},
+    {ID_RECENT_AUTO_CLEAR, {"IDS_MainWnd_AutoClearRecent", "Automatically Cleared on Exit", "Automatically Cleared on Exit"}},
+    {ID_RECENT_CLEAR, {"IDS_MainWnd_ClearRecent", "Clear the Following Played Files", "Clear the Following Played Files"}},
+    {ID_FILE_INFO, {"IDS_Global_FileInfo", "File Information", "File Information"}},
+    {ID_FILE_CLOSE, {"IDS_Global_CloseFile", "Close File", "Close File"}},
+    {ID_FILE_EXIT, {"IDS_Global_Exit", "Exit", "Exit"}},
+    {ID_PLAY_PAUSE, {"IDS_Global_PlayOrPause", "Play/Pause", "Play/Pause"}},
+    {ID_PLAY_STOP, {"IDS_Global_Stop", "Stop", "Stop"}},
+    {ID_TOP_ALWAYS, {"IDS_MainWnd_AlwaysTop", "Always", "Always"}},
+    {ID_TOP_WHEN_PLAYING, {"IDS_MainWnd_PlayTop", "Only Playing", "When playing"}},
+    {ID_TOP_NEVER, {"IDS_MainWnd_NeverTop", "Never", "Never"}},
+    {ID_PLAY_REVERSE, {"IDS_Global_BackPlay", "Reverse Play", "Reverse Playback"}},
+    {ID_PLAY_LOCATE, {"IDS_Global_Locate", "Locate", "Locate"}},
+    {ID_STEP_FORWARD, {"IDS_Global_NextFrame", "Frame Forward", "Single Frame Forward"}},
+    {ID_STEP_BACKWARD, {"IDS_Global_LastFrame", "Frame Backward", "Single Frame Reverse"}},
+    {ID_SPEED_UP, {"IDS_Global_SpeedUp", "Speed Up", "Speed Up"}},
+    {ID_SPEED_DOWN, {"IDS_Global_SpeedDown", "Speed Down", "Speed Down"}},
+    {ID_MODE_SINGLE_PLAY, {"IDS_MainWnd_SinglePlay", "Single Play", "Play"}},
+    {ID_MODE_LIST_PLAY, {"IDS_MainWnd_ListPlay", "Playlist Play", "Playlist Play"}},
+    {ID_MODE_SINGLE_REPEAT, {"IDS_MainWnd_SingleRepeat", "Single Repeat", "Repeat"}},
+    {ID_MODE_LIST_REPEAT, {"IDS_MainWnd_ListRepeat", "Playlist Repeat", "Playlist Repeat"}},
+    {ID_VIEW_FULL_SCREEN, {"IDS_MainWnd_FullScreen", "Full Screen", "Full Screen"}},
+    {ID_VIEW_NORMAL_SIZE, {"IDS_Global_NormalSize", "Normal Size", "Normal Size"}},
+    {ID_VIEW_DOUBLE_SIZE, {"IDS_Global_DoubleSize", "Double Size", "Double Size"}},
+    {ID_VIEW_HALF_SIZE, {"IDS_Global_HalfSize", "Half Size", "Half Size"}},
+    {ID_VIEW_QUARTER_SIZE, {"IDS_Global_QuarterSize", "Quarter Size", "Quarter Size"}},
+    {ID_VIEW_FIXED_SIZE, {"IDS_Global_FixedSize", "Fixed Size", "Fixed Size"}},
+    {ID_VIEW_HIGH_QUALITY, {"IDS_PlaySetDlg_HighQuality", "High Quality Display", "High Quality Display"}},
+    {ID_VIEW_WATERMARK, {"IDS_Global_WatermarkInfo", "Watermark Info", "Watermark"}},
+    {ID_VIEW_IMAGE_CONTROL, {"IDS_PlaySetDlg_ImageControl", "Image Control", "Image Control"}},
+    {ID_VIEW_COLOR_ADJUST, {"IDS_PlaySetDlg_ColorAdjust", "Color Adjust", "Color Adjust"}},
+    {ID_VIEW_TEXT_IN, {"IDS_RegionDlg_TextIn", "Text In", "Text In"}},
+    {ID_VIEW_MOVE_DETECT, {"IDS_Global_ModeDetect", "Move Detect", "Move Detect"}},
+    {ID_SOUND_UP, {"IDS_Global_SoundUp", "Volume Up", "Volume Up"}},
+    {ID_SOUND_DOWN, {"IDS_Global_SoundDown", "Volume Down", "Volume Down"}},
+    {ID_SOUND_MUTE, {"IDS_Global_Mute", "Mute", "Mute"}},
+    {ID_TOOL_CAPTURE, {"IDS_Global_Capture", "Capture", "Capture"}},
+    {ID_TOOL_CONTINUOUS_CAPTURE, {"IDS_Global_ContinuousCapture", "Continuous Capture", "Continuous Capture"}},
+    {ID_TOOL_CUT, {"IDS_Global_Cut", "Cut", "Cut"}},
+    {ID_TOOL_PARTIAL_ZOOM, {"IDS_Global_Part", "Part", "Partial Zoom-in"}},
+    {ID_TOOL_WAV2G722, {nullptr, "WAV2G722", "WAV2G722"}},
+    {ID_SETTING_PLAYER, {"IDS_PlaySetDlg_PlayerSetting", "Player Setting", "Player Setting"}},
+    {ID_HELP_HOT_KEYS, {"IDS_PlaySetDlg_HotKeys", "HotKeys", "Hot Keys"}},
+    {ID_HELP_ABOUT, {"IDS_Global_About", "About", "About"}},
+    {ID_HIGH_SPEED_32, {nullptr, "32X", "32X"}},
+    {ID_HIGH_SPEED_100, {nullptr, "100X", "100X"}},
+    {ID_HIGH_SPEED_300, {nullptr, "300X", "300X"}},
+};
+
+// Languages 3 to 12 carry fixed names: the Chinese one while Chinese is the language, the
+// English one under any other.
+struct FixedName {
+    int id;
+    const char *chinese;
+    const char *english;
+};
+const FixedName kFixedLanguageNames[] = {
+    {ID_LANG_FRENCH, "法语", "French"},         {ID_LANG_TURKISH, "土耳其语", "Turkish"},
+    {ID_LANG_RUSSIAN, "俄语", "Russian"},       {ID_LANG_PORTUGUESE, "葡萄牙语", "Portuguese"},
+    {ID_LANG_POLISH, "波兰语", "Polish"},       {ID_LANG_DUTCH, "荷兰语", "Dutch"},
+    {ID_LANG_ITALIAN, "意大利语", "Italian"},   {ID_LANG_SPANISH, "西班牙语", "Spanish"},
+    {ID_LANG_GERMAN, "德语", "German"},         {ID_LANG_FINNISH, "芬兰语", "Finnish"},
+};
+
+// The sub-menus, by position: in the main menu's pop-up (parent -1) or in its sub-menu at
+// `parent`.
+struct PositionLabel {
+    int parent;
+    int position;
+    Label label;
+};
+const PositionLabel kPlaySubMenus[] = {
+    {1, 3, {"IDS_MainWnd_TopDiaplay", "Top Display", "On top display"}},
+    {1, 5, {"IDS_Global_PlayControl", "Play Control", "Play Control"}},
+    {1, 6, {"IDS_MainWnd_PlayMode", "Play Mode", "Mode"}},
+    {1, 8, {"IDS_MainWnd_View", "View", "View"}},
+    {1, 9, {"IDS_Global_Sound", "Sound", "Sound"}},
+};
+const PositionLabel kMainMenuPopups[] = {
+    {-1, 0, {"IDS_Global_File", "File", "File"}},
+    {-1, 1, {"IDS_Global_Play", "Play", "Play"}},
+    {-1, 2, {"IDS_Global_Tool", "Tool", "Tool"}},
+    {-1, 3, {"IDS_Global_Setting", "Setting", "Setting"}},
+    {-1, 4, {"IDS_Global_Help", "Help", "Help"}},
+    {0, 0, {"IDS_MainWnd_Language", "Language", "Language"}},
+    {0, 3, {"IDS_MainWnd_OpenRecent", "Open Recent Played", "Open Recently Played"}},
+};
+constexpr int kContextHighSpeedPosition = 15;
+const Label kContextHighSpeed = {"IDS_RegionDlg_HighSpeedPlay", "High Speed Play", "Fast Play"};
+
+// The text a label gives in `language` (0: no pack loaded).
+QString Expected(const Label &label, int language, const Pack *chinese) {
+    if (language == 1 && label.key) return (*chinese)(label.key);
+    return QString::fromUtf8(language == 0 ? label.builtIn : label.english);
+}
 
 // A menu as a line: command ids, "-" for a separator, a sub-menu in braces.
 std::string Layout(const QMenu *menu) {
@@ -66,8 +175,28 @@ std::string Layout(const QMenu *menu) {
     return out;
 }
 
-QString TextOf(const QMenu *menu, int id) { return ShownText(FindCommand(menu, id)); }
+// The expected line of Layout(): ids, kSep and sub-menus made by Sub().
+using Entry = std::variant<int, std::string>;
+const std::string kSep = "-";
+std::string Entries(std::initializer_list<Entry> entries) {
+    std::string out;
+    for (const Entry &e : entries) {
+        if (!out.empty()) out += ' ';
+        out += std::holds_alternative<int>(e) ? std::to_string(std::get<int>(e)) : std::get<std::string>(e);
+    }
+    return out;
+}
+std::string Sub(std::initializer_list<Entry> entries) { return '{' + Entries(entries) + '}'; }
+
 QString TextAt(const QMenu *menu, int position) { return ShownText(ActionAt(menu, position)); }
+
+// Every command item of a menu tree.
+void CollectItems(const QMenu *menu, std::vector<const QAction *> &items) {
+    for (const QAction *action : menu->actions()) {
+        if (action->menu()) CollectItems(action->menu(), items);
+        else if (!action->isSeparator()) items.push_back(action);
+    }
+}
 
 // Every text the menus show.
 void CollectTexts(const QMenu *menu, QStringList &texts) {
@@ -90,10 +219,9 @@ protected:
         ScopedLocale locale("ja_JP.UTF-8");
         m_dlg = std::make_unique<CKorvexDlg>(nullptr, m_settings.path());
         // Buttons the way the skinned window carries them: found by their ids.
-        m_playButton = new CSkinButton(m_dlg.get());
-        m_playButton->setObjectName("1094");
+        m_playButton = new CSkinButton(m_dlg.get(), IDC_BTN_PLAY);
         m_openButton = new QPushButton(m_dlg.get());
-        m_openButton->setObjectName("1088");
+        m_openButton->setObjectName(QString::number(IDC_BTN_OPEN));
         m_dlg->InitDialog();
         ASSERT_EQ(m_dlg->Language(), language);
     }
@@ -101,48 +229,45 @@ protected:
     QMenu *Context() const { return m_dlg->Menu(IDR_CONTEXT_MENU); }
     QMenu *Toolbox() const { return m_dlg->Menu(IDR_TOOLBOX_MENU); }
     QMenu *PlayMode() const { return m_dlg->Menu(IDR_PLAYMODE_MENU); }
-    QString StateLabel() const { return m_dlg->findChild<QLabel *>("1092")->text(); }
+    QString StateLabel() const { return m_dlg->findChild<QLabel *>(QString::number(IDC_STATE_TEXT))->text(); }
     void Trigger(int id) {
         QAction *action = FindCommand(Main(), id);
         ASSERT_NE(action, nullptr) << id;
         action->trigger();
     }
 
-    // Every label the window gives its menus, its tips and its status texts, against `text`
-    // (the pack's lookup, or the defaults).
+    // Every label of the four menus in `language` (0, 1 or 2); then the tips and status texts
+    // against the pack's lookups, or the defaults.
     template <typename Text>
     void ExpectTexts(const Text &text, int language) {
-        for (const PositionSlot &p : kMainMenuPositions)
-            EXPECT_EQ(TextAt(p.nParent < 0 ? Main() : SubMenuAt(Main(), p.nParent), p.nPosition),
-                      text(MenuTextSlot(p.nSlot))) << "main menu position " << p.nParent << "/" << p.nPosition;
-        for (const CommandSlot &c : kMainMenuCommands)
-            if (c.nCommand != 32813 && c.nCommand != 32814)
-                EXPECT_EQ(TextOf(Main(), c.nCommand), text(MenuTextSlot(c.nSlot))) << c.nCommand;
-        for (const PositionSlot &p : kContextMenuPositions)
-            EXPECT_EQ(TextAt(Context(), p.nPosition), text(MenuTextSlot(p.nSlot))) << p.nPosition;
-        EXPECT_EQ(TextAt(Context(), 15), text(kHighSpeedPlayText));
-        for (const CommandSlot &c : kContextMenuCommands)
-            if (c.nCommand != 33018) EXPECT_EQ(TextOf(Context(), c.nCommand), text(MenuTextSlot(c.nSlot))) << c.nCommand;
-        for (const CommandSlot &c : kToolboxMenuCommands)
-            if (c.nCommand != 32813 && c.nCommand != 32814)
-                EXPECT_EQ(TextOf(Toolbox(), c.nCommand), text(MenuTextSlot(c.nSlot))) << c.nCommand;
-        for (const CommandSlot &c : kPlayModeMenuCommands)
-            EXPECT_EQ(TextOf(PlayMode(), c.nCommand), text(MenuTextSlot(c.nSlot))) << c.nCommand;
-        for (const QMenu *menu : {Main(), Context()}) {
-            EXPECT_EQ(TextOf(menu, 33048), text(kTextInText));
-            EXPECT_EQ(TextOf(menu, 33053), text(kMoveDetectText));
+        const std::unique_ptr<Pack> chinese = language == 1 ? std::make_unique<Pack>(1) : nullptr;
+        for (const QMenu *menu : {Main(), Context(), Toolbox(), PlayMode()}) {
+            std::vector<const QAction *> items;
+            CollectItems(menu, items);
+            for (const QAction *item : items) {
+                const int id = CommandId(item);
+                const auto label = kItemLabels.find(id);
+                if (label != kItemLabels.end()) {
+                    EXPECT_EQ(ShownText(item), Expected(label->second, language, chinese.get()))
+                        << menu->objectName().toStdString() << " " << id;
+                    continue;
+                }
+                const auto fixed = std::find_if(std::begin(kFixedLanguageNames), std::end(kFixedLanguageNames),
+                                                [&](const FixedName &f) { return f.id == id; });
+                ASSERT_NE(fixed, std::end(kFixedLanguageNames)) << "an item with no known label: " << id;
+                EXPECT_EQ(ShownText(item), QString::fromUtf8(language == 1 ? fixed->chinese : fixed->english)) << id;
+            }
         }
-        for (const LanguageEntry &e : kLanguages)
-            if (e.chineseName)
-                EXPECT_EQ(TextOf(Main(), e.nMenuCommand),
-                          QString::fromStdU16String(language == 1 ? e.chineseName : e.englishName));
-        // Items no language relabels.
-        EXPECT_EQ(TextOf(Main(), 32821), "WAV2G722");
-        EXPECT_EQ(TextOf(Toolbox(), 32821), "WAV2G722");
-        EXPECT_EQ(TextOf(Context(), 33046), "100X");
+        for (const PositionLabel &p : kMainMenuPopups)
+            EXPECT_EQ(TextAt(p.parent < 0 ? Main() : SubMenuAt(Main(), p.parent), p.position),
+                      Expected(p.label, language, chinese.get())) << "main menu " << p.parent << "/" << p.position;
+        for (const PositionLabel &p : kPlaySubMenus) {
+            const QString expected = Expected(p.label, language, chinese.get());
+            EXPECT_EQ(TextAt(SubMenuAt(Main(), p.parent), p.position), expected) << "play menu " << p.position;
+            EXPECT_EQ(TextAt(Context(), p.position), expected) << "context menu " << p.position;
+        }
+        EXPECT_EQ(TextAt(Context(), kContextHighSpeedPosition), Expected(kContextHighSpeed, language, chinese.get()));
 
-        for (int i = 0; i < kMenuTextSlotCount; ++i)
-            EXPECT_EQ(m_dlg->MenuText(i), MenuTextSlot(i).empty() ? QString() : text(MenuTextSlot(i))) << i;
         for (int i = 0; i < kButtonTipCount; ++i)
             EXPECT_EQ(m_dlg->ButtonTip(i), text(ButtonTipText(i, {}))) << i;
         EXPECT_EQ(m_playButton->GetToolTipText(), text(ButtonTipText(10, {})));
@@ -157,6 +282,9 @@ protected:
     QPushButton *m_openButton = nullptr;
 };
 
+// The texts shown when no pack has been loaded.
+QString Default(const LangText &t) { return QString::fromStdU16String(t.def); }
+
 // Must stay the first test of the program: nothing has loaded a pack yet.
 TEST_F(MenuWindow, LanguageZeroLoadsNoPackAndShowsTheDefaultsEverywhere) {
     std::vector<std::string> lines;
@@ -165,10 +293,8 @@ TEST_F(MenuWindow, LanguageZeroLoadsNoPackAndShowsTheDefaultsEverywhere) {
     korvex::setDebugCapture({});
     EXPECT_NE(std::find(lines.begin(), lines.end(), "CLanguageParser::LoadStringFile() return 1"), lines.end());
     ExpectTexts(Default, 0);
-    // The defaults are the callers' own texts, not the English pack's.
-    EXPECT_EQ(TextAt(SubMenuAt(Main(), 0), 3), "Open Recent Played");
-    EXPECT_EQ(TextOf(Main(), 32790), "Only Playing");
-    EXPECT_EQ(TextOf(Main(), 32101), "French");
+    EXPECT_EQ(m_playButton->GetToolTipText(), "Play");
+    EXPECT_EQ(m_openButton->toolTip(), "Open File");
     EXPECT_EQ(m_dlg->StatusText(5), "Capture Success");
     EXPECT_EQ(StateLabel(), "  Ready");
     m_dlg->UpdateMenuState();
@@ -177,18 +303,36 @@ TEST_F(MenuWindow, LanguageZeroLoadsNoPackAndShowsTheDefaultsEverywhere) {
 
 TEST_F(MenuWindow, EachMenuHoldsItsCommandsOnceInTheirOrderAndTheTrimmedOnesAreGone) {
     Start(2);
-    const std::string view = "{32800 - 32801 32802 33031 33032 33023 - 32803 32804 32805 32806 - 33048 33053}";
-    const std::string play = "32786 32787 - {32788 32790 32789} - {32791 32792 32793 32794 32795 32796} "
-                             "{32797 32798 32820 32799} - " + view + " {32807 32808 32809}";
+    const std::string view =
+        Sub({ID_VIEW_FULL_SCREEN, kSep, ID_VIEW_NORMAL_SIZE, ID_VIEW_DOUBLE_SIZE, ID_VIEW_HALF_SIZE,
+             ID_VIEW_QUARTER_SIZE, ID_VIEW_FIXED_SIZE, kSep, ID_VIEW_HIGH_QUALITY, ID_VIEW_WATERMARK,
+             ID_VIEW_IMAGE_CONTROL, ID_VIEW_COLOR_ADJUST, kSep, ID_VIEW_TEXT_IN, ID_VIEW_MOVE_DETECT});
+    const std::string play = Entries(
+        {ID_PLAY_PAUSE, ID_PLAY_STOP, kSep, Sub({ID_TOP_ALWAYS, ID_TOP_WHEN_PLAYING, ID_TOP_NEVER}), kSep,
+         Sub({ID_PLAY_REVERSE, ID_PLAY_LOCATE, ID_STEP_FORWARD, ID_STEP_BACKWARD, ID_SPEED_UP, ID_SPEED_DOWN}),
+         Sub({ID_MODE_SINGLE_PLAY, ID_MODE_LIST_PLAY, ID_MODE_SINGLE_REPEAT, ID_MODE_LIST_REPEAT}), kSep, view,
+         Sub({ID_SOUND_UP, ID_SOUND_DOWN, ID_SOUND_MUTE})});
+    const std::string languages =
+        Sub({ID_LANG_CHINESE_SI, ID_LANG_ENGLISH, ID_LANG_FRENCH, ID_LANG_TURKISH, ID_LANG_RUSSIAN,
+             ID_LANG_PORTUGUESE, ID_LANG_POLISH, ID_LANG_DUTCH, ID_LANG_ITALIAN, ID_LANG_SPANISH,
+             ID_LANG_GERMAN, ID_LANG_FINNISH});
     EXPECT_EQ(Layout(Main()),
-              "{{32778 32779 32101 32102 32103 32104 32105 32106 32107 32108 33050 33052} - 32780 "
-              "{32781 - 32782} - 32783 32784 - 32785} "
-              "{" + play + "} {32810 32811 32812 32821 32815} {32816} {32818 32819}");
-    EXPECT_EQ(Layout(Context()), play + " - 32810 32811 - 32816 {33045 33046 33047}");
-    EXPECT_EQ(Layout(Toolbox()), "32810 32811 32812 32815 32821");
-    EXPECT_EQ(Layout(PlayMode()), "32797 32798 32820 32799");
+              Entries({Sub({languages, kSep, ID_FILE_OPEN, Sub({ID_RECENT_AUTO_CLEAR, kSep, ID_RECENT_CLEAR}),
+                            kSep, ID_FILE_INFO, ID_FILE_CLOSE, kSep, ID_FILE_EXIT}),
+                       '{' + play + '}',
+                       Sub({ID_TOOL_CAPTURE, ID_TOOL_CONTINUOUS_CAPTURE, ID_TOOL_CUT, ID_TOOL_WAV2G722,
+                            ID_TOOL_PARTIAL_ZOOM}),
+                       Sub({ID_SETTING_PLAYER}), Sub({ID_HELP_HOT_KEYS, ID_HELP_ABOUT})}));
+    EXPECT_EQ(Layout(Context()),
+              Entries({play, kSep, ID_TOOL_CAPTURE, ID_TOOL_CONTINUOUS_CAPTURE, kSep, ID_SETTING_PLAYER,
+                       Sub({ID_HIGH_SPEED_32, ID_HIGH_SPEED_100, ID_HIGH_SPEED_300})}));
+    EXPECT_EQ(Layout(Toolbox()), Entries({ID_TOOL_CAPTURE, ID_TOOL_CONTINUOUS_CAPTURE, ID_TOOL_CUT,
+                                          ID_TOOL_PARTIAL_ZOOM, ID_TOOL_WAV2G722}));
+    EXPECT_EQ(Layout(PlayMode()), Entries({ID_MODE_SINGLE_PLAY, ID_MODE_LIST_PLAY, ID_MODE_SINGLE_REPEAT,
+                                           ID_MODE_LIST_REPEAT}));
     for (QMenu *menu : {Main(), Toolbox()})
-        for (int id : {32813, 32814, ID_RECENT_PLACEHOLDER}) EXPECT_EQ(FindCommand(menu, id), nullptr) << id;
+        for (int id : {ID_TOOL_MERGE, ID_TOOL_CONVERT, ID_RECENT_PLACEHOLDER})
+            EXPECT_EQ(FindCommand(menu, id), nullptr) << id;
 
     // Until the title band has its menu button, the main menu's five pop-ups are the menu bar.
     auto *bar = m_dlg->findChild<QMenuBar *>();
@@ -201,39 +345,32 @@ TEST_F(MenuWindow, SwitchingTwoOneTwoSwitchesMenusTipsStatusTextsAndLanguageName
     Start(2);
     const Pack english(2), chinese(1);
     ExpectTexts(english, 2);
-    EXPECT_EQ(TextAt(SubMenuAt(Main(), 0), 3), "Open Recently Played");
-    EXPECT_EQ(TextOf(Main(), 32790), "When playing");
-    EXPECT_EQ(TextOf(Main(), 32778), "Simplified Chinese");
-    EXPECT_EQ(TextOf(Main(), 33052), "Finnish");
 
     // The language sub-menu switches: its item goes through the window's one dispatcher.
-    Trigger(32778);
+    Trigger(ID_LANG_CHINESE_SI);
     EXPECT_EQ(m_dlg->Language(), 1);
-    EXPECT_EQ(m_dlg->Persisted().m_nRegLanguage, 1);
+    EXPECT_EQ(m_dlg->Persisted().RegLanguage(), 1);
     ExpectTexts(chinese, 1);
-    EXPECT_EQ(TextOf(Main(), 32101), QString::fromUtf8("法语"));
-    EXPECT_EQ(TextOf(Main(), 33052), QString::fromUtf8("芬兰语"));
     EXPECT_NE(TextAt(Main(), 0), "File");
     m_dlg->UpdateMenuState();
     for (const LanguageEntry &e : kLanguages)
         EXPECT_EQ(FindCommand(Main(), e.nMenuCommand)->isChecked(), e.nNumber == 1) << e.nMenuCommand;
 
-    Trigger(32779);
+    Trigger(ID_LANG_ENGLISH);
     EXPECT_EQ(m_dlg->Language(), 2);
     ExpectTexts(english, 2);
-    EXPECT_EQ(TextOf(Main(), 32101), "French");
 
     // The hidden language button goes from English to Chinese, and from any other language too.
-    m_dlg->OnCommand(CKorvexDlg::IDC_BTN_LANGUAGE);
+    m_dlg->OnCommand(IDC_BTN_LANGUAGE);
     EXPECT_EQ(m_dlg->Language(), 1);
-    m_dlg->OnCommand(CKorvexDlg::IDC_BTN_LANGUAGE);
+    m_dlg->OnCommand(IDC_BTN_LANGUAGE);
     EXPECT_EQ(m_dlg->Language(), 2);
-    Trigger(32103);
-    m_dlg->OnCommand(CKorvexDlg::IDC_BTN_LANGUAGE);
+    Trigger(ID_LANG_RUSSIAN);
+    m_dlg->OnCommand(IDC_BTN_LANGUAGE);
     EXPECT_EQ(m_dlg->Language(), 1);
 
     // The language in force at exit is the one stored.
-    Trigger(33052);
+    Trigger(ID_LANG_FINNISH);
     m_dlg.reset();
     korvex::SettingsStore store(m_settings.path());
     ASSERT_TRUE(store.open());
@@ -261,58 +398,65 @@ TEST_F(MenuWindow, MenusSendTheBuiltCommandsAndFollowThePlayState) {
     Start(2);
     auto enabled = [](QMenu *menu, int id) { return FindCommand(menu, id)->isEnabled(); };
     m_dlg->UpdateMenuState();
-    for (int id : {32786, 32787, 32784, 32801, 32793})
+    for (int id : {ID_PLAY_PAUSE, ID_PLAY_STOP, ID_FILE_CLOSE, ID_VIEW_NORMAL_SIZE, ID_STEP_FORWARD})
         EXPECT_FALSE(enabled(Main(), id)) << id;
-    EXPECT_FALSE(enabled(Context(), 32786));
-    EXPECT_FALSE(enabled(Toolbox(), 32812));
-    EXPECT_TRUE(enabled(Main(), 32816));
-    EXPECT_TRUE(enabled(Main(), 32103));
+    EXPECT_FALSE(enabled(Context(), ID_PLAY_PAUSE));
+    EXPECT_FALSE(enabled(Toolbox(), ID_TOOL_CUT));
+    EXPECT_TRUE(enabled(Main(), ID_SETTING_PLAYER));
+    EXPECT_TRUE(enabled(Main(), ID_LANG_RUSSIAN));
 
-    // Ids with no command yet do nothing.
-    for (int id : {32816, 32810, 32800, 33045, 32000}) m_dlg->OnCommand(id);
+    // Ids with no command yet, and an id no item has, do nothing.
+    const int unknown = kFirstMenuCommand - 1;
+    for (int id : {ID_SETTING_PLAYER, ID_TOOL_CAPTURE, ID_VIEW_FULL_SCREEN, ID_HIGH_SPEED_32, unknown})
+        m_dlg->OnCommand(id);
     EXPECT_EQ(m_dlg->Player()->PlayState(), PLAY_STATE_CLOSED);
 
     const std::string recording = korvex::test::makeRecording({"--seconds", "4", "--size", "352x288"});
     ASSERT_FALSE(recording.empty());
-    m_dlg->m_strFilePath = QString::fromStdString(recording).toStdWString();
+    m_dlg->SetFilePath(QString::fromStdString(recording).toStdWString());
     ASSERT_TRUE(m_dlg->OpenPlayFile());
     ASSERT_EQ(m_dlg->Player()->PlayState(), PLAY_STATE_PLAYING);
     EXPECT_EQ(StateLabel(), "  Playing");
     EXPECT_EQ(m_playButton->GetToolTipText(), "Pause");
     m_dlg->UpdateMenuState();
-    for (int id : {32786, 32793, 32801, 32810}) {
+    for (int id : {ID_PLAY_PAUSE, ID_STEP_FORWARD, ID_VIEW_NORMAL_SIZE, ID_TOOL_CAPTURE}) {
         EXPECT_TRUE(enabled(Main(), id)) << id;
         EXPECT_TRUE(enabled(Context(), id)) << id;
     }
-    EXPECT_TRUE(enabled(Toolbox(), 32812));
+    EXPECT_TRUE(enabled(Toolbox(), ID_TOOL_CUT));
 
-    Trigger(32786);
+    Trigger(ID_PLAY_PAUSE);
     EXPECT_EQ(m_dlg->Player()->PlayState(), PLAY_STATE_PAUSED);
     EXPECT_EQ(StateLabel(), "  Pause");
     const std::uint32_t frame = m_dlg->Player()->Proxy()->GetCurrentFrameNum();
-    Trigger(32793);
+    Trigger(ID_STEP_FORWARD);
     EXPECT_EQ(m_dlg->Player()->Proxy()->GetCurrentFrameNum(), frame + 1);
-    Trigger(32794);
+    Trigger(ID_STEP_BACKWARD);
     EXPECT_EQ(m_dlg->Player()->Proxy()->GetCurrentFrameNum(), frame);
 
-    Trigger(32787);
+    Trigger(ID_PLAY_STOP);
     ASSERT_EQ(m_dlg->Player()->PlayState(), PLAY_STATE_STOPPED);
     EXPECT_EQ(StateLabel(), "  Stop");
     EXPECT_EQ(m_playButton->GetToolTipText(), "Play");
     m_dlg->UpdateMenuState();
-    for (int id : {32801, 32802, 33031, 33032, 32786, 32787}) EXPECT_TRUE(enabled(Main(), id)) << id;
-    for (int id : {32801, 32802, 33031, 33032, 32793, 32810}) EXPECT_FALSE(enabled(Context(), id)) << id;
-    EXPECT_TRUE(enabled(Context(), 32786));
-    EXPECT_FALSE(enabled(Main(), 32793));
-    EXPECT_FALSE(enabled(Toolbox(), 32810));
+    const int sizes[] = {ID_VIEW_NORMAL_SIZE, ID_VIEW_DOUBLE_SIZE, ID_VIEW_HALF_SIZE, ID_VIEW_QUARTER_SIZE};
+    for (int id : sizes) {
+        EXPECT_TRUE(enabled(Main(), id)) << id;
+        EXPECT_FALSE(enabled(Context(), id)) << id;
+    }
+    for (int id : {ID_PLAY_PAUSE, ID_PLAY_STOP}) EXPECT_TRUE(enabled(Main(), id)) << id;
+    for (int id : {ID_STEP_FORWARD, ID_TOOL_CAPTURE}) EXPECT_FALSE(enabled(Context(), id)) << id;
+    EXPECT_TRUE(enabled(Context(), ID_PLAY_PAUSE));
+    EXPECT_FALSE(enabled(Main(), ID_STEP_FORWARD));
+    EXPECT_FALSE(enabled(Toolbox(), ID_TOOL_CAPTURE));
 
     // The state label follows the language as the play state is shown again.
     m_dlg->ApplyLanguage(1);
     EXPECT_EQ(StateLabel(), "  " + Pack(1)("IDS_Global_Stop"));
 
-    Trigger(32784);
+    Trigger(ID_FILE_CLOSE);
     EXPECT_EQ(m_dlg->Player()->PlayState(), PLAY_STATE_CLOSED);
-    Trigger(32785);
+    Trigger(ID_FILE_EXIT);
     EXPECT_FALSE(m_dlg->isVisible());
 }
 
@@ -324,7 +468,7 @@ TEST_F(MenuWindow, RightClickOnThePictureOpensTheContextMenu) {
     QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(20, 20), video->mapToGlobal(QPoint(20, 20)));
     QApplication::sendEvent(video, &click);
     EXPECT_TRUE(Context()->isVisible());
-    EXPECT_FALSE(FindCommand(Context(), 32786)->isEnabled()) << "states refreshed before it shows";
+    EXPECT_FALSE(FindCommand(Context(), ID_PLAY_PAUSE)->isEnabled()) << "states refreshed before it shows";
     Context()->close();
     m_dlg->PopupMainMenu(m_dlg->mapToGlobal(QPoint(10, 10)));
     EXPECT_TRUE(Main()->isVisible());

@@ -37,7 +37,7 @@ void CloseMenus() {
 // other, and takes that part of the screen. Null when a menu did not open.
 QImage Cascade(CKorvexDlg &dlg, const std::vector<int> &positions) {
     auto *bar = dlg.findChild<QMenuBar *>();
-    QMenu *menu = dlg.Menu(korvex::menus::IDR_MAIN_MENU);
+    QMenu *menu = dlg.Menu(korvex::cmd::IDR_MAIN_MENU);
     if (!bar || !menu) return {};
     const QPoint origin = bar->mapToGlobal(QPoint(0, bar->height()));
     dlg.PopupMainMenu(origin + QPoint(4, 0));

@@ -84,7 +84,7 @@ protected:
 TEST_F(PlayerWindow, FileThatIsNotThereOrThatNoEngineTakesShowsPlayFailed) {
     for (const std::string &path :
          {std::string("/nonexistent/cam.mp4"), korvex::test::JunkFile(), std::string()}) {
-        m_dlg->m_strFilePath = QString::fromStdString(path).toStdWString();
+        m_dlg->SetFilePath(QString::fromStdString(path).toStdWString());
         Box box = WatchMessageBox([&] { EXPECT_FALSE(m_dlg->OpenPlayFile()); });
         EXPECT_EQ(box.title, "Player") << path;
         EXPECT_EQ(box.text, "Play failed.") << path;
@@ -94,14 +94,14 @@ TEST_F(PlayerWindow, FileThatIsNotThereOrThatNoEngineTakesShowsPlayFailed) {
 
 TEST_F(PlayerWindow, CommonFormatFilePlaysThroughTheCommonFormatEngine) {
     ASSERT_FALSE(korvex::test::AviFile().empty());
-    m_dlg->m_strFilePath = QString::fromStdString(korvex::test::AviFile()).toStdWString();
+    m_dlg->SetFilePath(QString::fromStdString(korvex::test::AviFile()).toStdWString());
     bool opened = false;
     Box box = WatchMessageBox([&] { opened = m_dlg->OpenPlayFile(); });
     EXPECT_TRUE(opened);
     EXPECT_TRUE(box.text.isEmpty()) << box.text.toStdString();
     EXPECT_EQ(m_dlg->Player()->EngineType(), ENGINE_COMMON_FORMAT);
     EXPECT_EQ(State(), PLAY_STATE_PLAYING);
-    EXPECT_EQ(m_dlg->Player()->m_nFileTime, 3u);
+    EXPECT_EQ(m_dlg->Player()->FileTime(), 3u);
     Key(Qt::Key_F2);
     EXPECT_EQ(State(), PLAY_STATE_PAUSED);
     Key(Qt::Key_C, Qt::ControlModifier);
@@ -153,10 +153,13 @@ int YellowPixels(const QImage &picture) {
 
 TEST_F(PlayerWindow, RecordingShowsMovingVideoPausesStepsAndCloses) {
     ASSERT_FALSE(Recording().empty());
-    m_dlg->m_strFilePath = QString::fromStdString(Recording()).toStdWString();
+    m_dlg->SetFilePath(QString::fromStdString(Recording()).toStdWString());
     ASSERT_TRUE(m_dlg->OpenPlayFile());
     EXPECT_EQ(State(), PLAY_STATE_PLAYING);
     VideoSurfaceWidget *video = m_dlg->VideoArea();
+    // The open handed the window's settings to the core whole, the video area among them.
+    EXPECT_EQ(m_dlg->Player()->Settings(), m_dlg->Playback());
+    EXPECT_EQ(m_dlg->Player()->Settings().hVideoWnd, video->Handle());
     ASSERT_TRUE(WaitFor([&] { return video->FramesPresented() >= 5; }, 5000));
 
     // The video area as it is painted on screen: not black, not constant over time.
@@ -283,11 +286,18 @@ TEST(AboutBox, ShowsThePlayerAndTheLibraryVersion) {
     QStringList texts;
     for (QLabel *label : about.findChildren<QLabel *>()) texts << label->text();
     EXPECT_TRUE(texts.contains("Player, V6.3.1.5 lite version"));
-    auto *library = about.findChild<QLabel *>("1181");
+    auto *library = about.findChild<QLabel *>(QString::number(korvex::cmd::IDC_LIBRARY_VERSION));
     ASSERT_NE(library, nullptr);
-    EXPECT_EQ(library->text(), CAboutDlg::LibraryVersionText(SPlay_GetSdkVersion()));
+    // The library's version, most significant byte first, as the library itself reports it.
+    const std::uint32_t version = SPlay_GetSdkVersion();
+    ASSERT_NE(version, 0u);
+    const std::string expected = "StreamPlay.dll, " + std::to_string(version >> 24) + "." +
+                                 std::to_string(version >> 16 & 0xFF) + "." + std::to_string(version >> 8 & 0xFF) +
+                                 "." + std::to_string(version & 0xFF);
+    EXPECT_EQ(library->text().toStdString(), expected);
     EXPECT_EQ(CAboutDlg::LibraryVersionText(0x01020304), "StreamPlay.dll, 1.2.3.4");
-    auto *ok = about.findChild<QWidget *>("1");
+    EXPECT_EQ(CAboutDlg::LibraryVersionText(0xFE000A01), "StreamPlay.dll, 254.0.10.1");
+    auto *ok = about.findChild<QWidget *>(QString::number(korvex::cmd::IDOK));
     ASSERT_NE(ok, nullptr);
     EXPECT_TRUE(ok->isHidden());
 }

@@ -23,8 +23,8 @@ std::int32_t RunPlayer(const fs::path &folder, const char *locale,
     ScopedLocale scoped(locale);
     CKorvexDlg dlg(nullptr, folder);
     dlg.InitDialog();
-    const std::int32_t language = dlg.Persisted().m_nLanguage;
-    EXPECT_EQ(dlg.Persisted().m_nRegLanguage, language) << "both language fields agree after start";
+    const std::int32_t language = dlg.Persisted().Language();
+    EXPECT_EQ(dlg.Persisted().RegLanguage(), language) << "both language fields agree after start";
     if (duringRun) duringRun(dlg);
     return language;
 }
@@ -99,8 +99,8 @@ TEST(PlayedFiles, MissingClearFlagMeansClearAndTheFiveFilesAreWrittenEmpty) {
         store.setText("Korvex Played File4", L"/rec/e.mp4");
     }
     RunPlayer(tmp.path(), "C", [](CKorvexDlg &dlg) {
-        EXPECT_TRUE(dlg.Persisted().m_bClearPlayedFile);
-        EXPECT_EQ(dlg.Persisted().m_strPlayedFile[0], L"/rec/a.mp4");
+        EXPECT_TRUE(dlg.Persisted().ClearPlayedFile());
+        EXPECT_EQ(dlg.Persisted().PlayedFile(0), L"/rec/a.mp4");
     });
     auto store = Open(tmp.path());
     EXPECT_EQ(store.queryNumber("Korvex Clear Played File"), 1u);
@@ -123,11 +123,11 @@ TEST(PlayedFiles, OnlyOneMeansClearAndLongEntriesReadAsEmpty) {
     }
     RunPlayer(tmp.path(), "C", [&](CKorvexDlg &dlg) {
         const auto &p = dlg.Persisted();
-        EXPECT_FALSE(p.m_bClearPlayedFile);
-        EXPECT_EQ(p.m_strPlayedFile[1], fits);
-        EXPECT_EQ(p.m_strPlayedFile[2], L"");
-        EXPECT_EQ(p.m_strPlayedFile[3], L"");
-        EXPECT_EQ(p.m_strPlayedFile[4], L"");
+        EXPECT_FALSE(p.ClearPlayedFile());
+        EXPECT_EQ(p.PlayedFile(1), fits);
+        EXPECT_EQ(p.PlayedFile(2), L"");
+        EXPECT_EQ(p.PlayedFile(3), L"");
+        EXPECT_EQ(p.PlayedFile(4), L"");
     });
     auto store = Open(tmp.path());
     EXPECT_EQ(store.queryNumber("Korvex Clear Played File"), 0u);
@@ -142,7 +142,7 @@ TEST(DamagedSettings, StartWithDefaultsAndKeepTheDamagedFile) {
     const std::string garbage = "KorvexSettings 1\nnumber \"Korvex Language\" seven\n\x00\x01"s;
     std::ofstream(tmp.path() / "Korvex.conf", std::ios::binary) << garbage;
     EXPECT_EQ(RunPlayer(tmp.path(), "fr_FR.UTF-8", [](CKorvexDlg &dlg) {
-                  EXPECT_TRUE(dlg.Persisted().m_bClearPlayedFile);
+                  EXPECT_TRUE(dlg.Persisted().ClearPlayedFile());
               }),
               3);
     EXPECT_EQ(Open(tmp.path()).queryNumber("Korvex Language"), 3u);

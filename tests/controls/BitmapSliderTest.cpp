@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 
 #include "CBitmapSlider.h"
+#include "CommandIds.h"
 #include "MessageRecorder.h"
 
 using korvex::WM_SLIDER_CHANGED;
@@ -15,7 +16,7 @@ namespace {
 class BitmapSliderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        slider = new CBitmapSlider(&window, 1093);
+        slider = new CBitmapSlider(&window, korvex::cmd::IDC_PROGRESS_SLIDER);
         ASSERT_TRUE(slider->SetBitmapChannel(266, 267));
         ASSERT_TRUE(slider->SetBitmapThumb(268, 265));
         // 110 pixels wide: the thumb centre travels 100 pixels, one per position of 0..100.
@@ -99,7 +100,7 @@ TEST_F(BitmapSliderTest, PageDownNearTheEndStopsAtTheMaximumWithOneSettledMessag
     const auto &messages = window.Flush();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].message, WM_SLIDER_SETTLED);
-    EXPECT_EQ(messages[0].wParam, 1093);
+    EXPECT_EQ(messages[0].wParam, korvex::cmd::IDC_PROGRESS_SLIDER);
     EXPECT_EQ(messages[0].lParam, 100);
 }
 
@@ -154,7 +155,7 @@ TEST_F(BitmapSliderTest, DragPostsEachNewPositionAndKeepsTheGrabPoint) {
     EXPECT_EQ(m[1].message, WM_SLIDER_CHANGED);
     EXPECT_EQ(m[1].lParam, 100);
     EXPECT_EQ(m[2].message, WM_SLIDER_SETTLED);
-    EXPECT_EQ(m[2].wParam, 1093);
+    EXPECT_EQ(m[2].wParam, korvex::cmd::IDC_PROGRESS_SLIDER);
     EXPECT_FALSE(slider->IsDragging());
 }
 

@@ -5,6 +5,7 @@
 #include "CMyStatic.h"
 #include "CStaticTitle.h"
 #include "CTextProgressCtrl.h"
+#include "CommandIds.h"
 
 namespace {
 
@@ -105,12 +106,12 @@ TEST_F(ProgressTest, EmptyRangeDrawsNoBarAndNoText) {
 TEST(LabelsTest, StaticsDrawTheirPicturesAndLetTheMouseThrough) {
     QWidget window;
     window.resize(300, 60);
-    auto *strip = new CStaticTitle(&window, 1101);
+    auto *strip = new CStaticTitle(&window, korvex::cmd::IDC_FLOAT_BAR_BACKGROUND);
     strip->setGeometry(0, 0, 300, 21);
     EXPECT_TRUE(strip->SetBitmaps(158, 158, 158));
     EXPECT_FALSE(strip->SetBitmaps(158, 99999, 158));
     EXPECT_TRUE(strip->SetBitmaps(158, 158, 158));
-    auto *label = new CMyStatic(&window, 1077);
+    auto *label = new CMyStatic(&window, korvex::cmd::IDC_BOTTOM_PANEL);
     label->setGeometry(0, 21, 300, 20);
     EXPECT_TRUE(label->SetBackgroundBitmap(263));
     EXPECT_EQ(label->GetTextColor(), QColor(255, 255, 255));

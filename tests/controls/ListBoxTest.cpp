@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "CIHListBox.h"
+#include "CommandIds.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ class ListBoxTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        list = new CIHListBox(&window, 1071);
+        list = new CIHListBox(&window, korvex::cmd::IDC_PLAYLIST);
         list->setGeometry(0, 0, 192, 300);
         window.resize(200, 320);
         window.show();

@@ -10,7 +10,7 @@ class ReportCtrlTest : public ::testing::Test {
 protected:
     void SetUp() override {
         baseline = CReportCtrl::LiveColorRecords();
-        report = std::make_unique<CReportCtrl>(nullptr, 1020);
+        report = std::make_unique<CReportCtrl>();
         report->resize(300, 200);
         report->InsertColumn(0, "Function", 150);
         report->InsertColumn(1, "Hot key", 100);

@@ -16,7 +16,7 @@ class SkinButtonTest : public ::testing::Test {
 protected:
     void SetUp() override {
         window.setGeometry(100, 100, 200, 100);
-        button = new CSkinButton(&window, 1094);
+        button = new CSkinButton(&window, korvex::cmd::IDC_BTN_PLAY);
         button->move(20, 30);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

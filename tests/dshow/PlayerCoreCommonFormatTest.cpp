@@ -32,7 +32,7 @@ TEST_P(CoreCommonFormat, ChosenByProbingAndPlayed) {
     CDxCtrl *engine = CommonFormatEngine(core);
     ASSERT_NE(engine, nullptr);
     ASSERT_TRUE(core.StartPlayback(Wide(path)));
-    EXPECT_EQ(core.m_nFileTime, 2u);
+    EXPECT_EQ(core.FileTime(), 2u);
     EXPECT_TRUE(WaitUntil([&] { return Position(*engine) >= 5'000'000; }, 5s)) << Position(*engine);
     EXPECT_TRUE(core.PauseCore());
     EXPECT_EQ(State(*engine), GST_STATE_PAUSED);
@@ -44,7 +44,9 @@ INSTANTIATE_TEST_SUITE_P(Containers, CoreCommonFormat, ::testing::ValuesIn(kCont
 
 TEST(CoreCommonFormatSequence, EachFileOnItsOwnMeritsWithTheStoredSpeed) {
     CPlayerCore core;
-    core.m_nSpeedLevel = 2;  // two Fast steps at every start: still twice the normal rate
+    PlaybackSettings settings;
+    settings.nSpeedLevel = 2;  // two Fast steps at every start: still twice the normal rate
+    core.SetSettings(settings);
     const struct {
         const char *name;
         bool probes;
@@ -65,7 +67,7 @@ TEST(CoreCommonFormatSequence, EachFileOnItsOwnMeritsWithTheStoredSpeed) {
             continue;
         }
         core.StartPlayback(Wide(path));
-        EXPECT_EQ(core.m_nFileTime, f.seconds) << f.name;
+        EXPECT_EQ(core.FileTime(), f.seconds) << f.name;
         CDxCtrl *engine = CommonFormatEngine(core);
         ASSERT_NE(engine, nullptr) << f.name;
         if (f.seconds == 0) {

@@ -13,6 +13,14 @@ namespace {
 
 using Names = std::vector<std::string>;
 
+// The core's settings with one or more of them changed.
+template <typename Change>
+void ChangeSettings(CPlayerCore &core, Change change) {
+    PlaybackSettings settings = core.Settings();
+    change(settings);
+    core.SetSettings(settings);
+}
+
 class CPlayerCoreTest : public ::testing::Test {
 protected:
     void SetUp() override { fakesplay::Reset(); }
@@ -51,24 +59,51 @@ TEST_F(CPlayerCoreTest, FileNeitherEngineTakesIsRefused) {
     EXPECT_EQ(m_core.Proxy()->Engine(), nullptr);
 }
 
+TEST_F(CPlayerCoreTest, StartsWithTheInitialSettings) {
+    const PlaybackSettings &s = m_core.Settings();
+    EXPECT_EQ(s.hVideoWnd, nullptr);
+    EXPECT_TRUE(s.bHighQuality);
+    EXPECT_TRUE(s.bDeflash);
+    EXPECT_EQ(s.nPlayOptimization, 0);
+    EXPECT_EQ(s.nThrowBFrames, 0);
+    EXPECT_EQ(s.nTimerType, 1);
+    EXPECT_EQ(s.nDisplayType, 1);
+    EXPECT_TRUE(s.bSoundOn);
+    EXPECT_EQ(s.nSpeedLevel, 0);
+    EXPECT_EQ(s.nVolume, 0x7FFF);
+    EXPECT_FALSE(s.bBackPlay);
+}
+
 TEST_F(CPlayerCoreTest, StartPlaybackAppliesTheSettingsInOrder) {
     OpenNative();
     fakesplay::SetHandler("GetFileTotalFrames", [](const fakesplay::Call &) { return 250; });
     fakesplay::SetHandler("GetFileTime", [](const fakesplay::Call &) { return 10; });
     CWindowHandle video;
-    m_core.m_hVideoWnd = &video;
-    m_core.m_nThrowBFrames = 2;
+    PlaybackSettings settings;
+    settings.hVideoWnd = &video;
+    settings.bHighQuality = false;
+    settings.bDeflash = false;
+    settings.nThrowBFrames = 2;
+    settings.nTimerType = 0;
+    settings.nDisplayType = 3;
+    settings.nVolume = 1234;
+    m_core.SetSettings(settings);
     ASSERT_TRUE(m_core.StartPlayback(L"/rec/cam1.mp4"));
     EXPECT_EQ(fakesplay::CallNames(),
               (Names{"OpenFile", "GetFileTime", "GetFileTotalFrames", "Play", "RefreshPlay",
                      "PlaySound", "SetVolume", "SetTimerType", "SetDeflash", "SetDisplayType",
                      "SetPicQuality", "ThrowBFrameNum", "GetPictureSize"}));
-    EXPECT_EQ(fakesplay::CallsOf("Play").at(0).args.at(1), reinterpret_cast<std::intptr_t>(&video.splay));
-    EXPECT_EQ(fakesplay::CallsOf("SetVolume").at(0).args.at(1), 0x7FFF);
-    EXPECT_EQ(fakesplay::CallsOf("ThrowBFrameNum").at(0).args.at(1), 2);
-    EXPECT_EQ(m_core.m_nFileTime, 10u);
-    EXPECT_EQ(m_core.m_nTotalFrames, 250u);
-    EXPECT_EQ(m_core.m_nPicWidth, 704);
+    auto arg = [](const char *name) { return fakesplay::CallsOf(name).at(0).args.at(1); };
+    EXPECT_EQ(arg("Play"), reinterpret_cast<std::intptr_t>(&video.splay));
+    EXPECT_EQ(arg("SetVolume"), 1234);
+    EXPECT_EQ(arg("SetTimerType"), 0);
+    EXPECT_EQ(arg("SetDeflash"), 0);
+    EXPECT_EQ(arg("SetDisplayType"), 3);
+    EXPECT_EQ(arg("SetPicQuality"), 0);
+    EXPECT_EQ(arg("ThrowBFrameNum"), 2);
+    EXPECT_EQ(m_core.FileTime(), 10u);
+    EXPECT_EQ(m_core.TotalFrames(), 250u);
+    EXPECT_EQ(m_core.PictureWidth(), 704);
     EXPECT_EQ(m_core.PlayState(), PLAY_STATE_PLAYING);
 }
 
@@ -83,7 +118,7 @@ TEST_F(CPlayerCoreTest, FailedCallsDuringStartDoNotStopIt) {
 TEST_F(CPlayerCoreTest, ReverseStartGoesToTheLastFrameThenPlaysBackwards) {
     OpenNative();
     fakesplay::SetHandler("GetFileTotalFrames", [](const fakesplay::Call &) { return 50; });
-    m_core.m_bReverse = true;
+    ChangeSettings(m_core, [](PlaybackSettings &s) { s.bBackPlay = true; });
     m_core.StartPlayback(L"/rec/cam1.mp4");
     Names names = fakesplay::CallNames();
     auto at = std::find(names.begin(), names.end(), "SetCurrentFrameNum");
@@ -108,7 +143,7 @@ TEST_F(CPlayerCoreTest, SpeedStepsAtStartStopAtTheFirstFailureButNotOnResumeFrom
     for (const auto &c : cases) {
         CPlayerCore core;
         ASSERT_TRUE(core.Open(L"/rec/cam1.mp4"));
-        core.m_nSpeedLevel = c.level;
+        ChangeSettings(core, [&](PlaybackSettings &s) { s.nSpeedLevel = c.level; });
         const std::string step = c.level > 0 ? "Fast" : "Slow";
         fakesplay::Reset();
         fakesplay::QueueResults(step, c.results);
@@ -145,11 +180,11 @@ TEST_F(CPlayerCoreTest, PauseAndResumeFollowThePlayState) {
     EXPECT_EQ(m_core.PlayState(), PLAY_STATE_PAUSED);
 
     // Paused and reverse: a refused ReversePlay keeps the pause.
-    m_core.m_bReverse = true;
+    ChangeSettings(m_core, [](PlaybackSettings &s) { s.bBackPlay = true; });
     fakesplay::SetResult("ReversePlay", 0);
     EXPECT_FALSE(m_core.Resume());
     EXPECT_EQ(m_core.PlayState(), PLAY_STATE_PAUSED);
-    m_core.m_bReverse = false;
+    ChangeSettings(m_core, [](PlaybackSettings &s) { s.bBackPlay = false; });
     EXPECT_TRUE(m_core.Resume());
     EXPECT_EQ(m_core.PlayState(), PLAY_STATE_PLAYING);
 
@@ -174,20 +209,20 @@ TEST_F(CPlayerCoreTest, SpeedAndReverseSetPlayingOnlyOnSuccess) {
 TEST_F(CPlayerCoreTest, CloseStopsClosesAndDestroysTheEngine) {
     OpenNative();
     m_core.StartPlayback(L"/rec/cam1.mp4");
-    m_core.SetIndexReady();
+    m_core.Reports().SetIndexReady();
     fakesplay::Reset();
     m_core.Close();
     EXPECT_EQ(fakesplay::CallNames(), (Names{"Stop", "StopSound", "CloseFile", "Stop", "FreePort"}));
     EXPECT_EQ(m_core.Proxy(), nullptr);
     EXPECT_EQ(m_core.PlayState(), PLAY_STATE_CLOSED);
-    EXPECT_FALSE(m_core.IsIndexReady());
+    EXPECT_FALSE(m_core.Reports().IsIndexReady());
 
     // Without a proxy only the index-ready flag is cleared.
-    m_core.SetIndexReady();
+    m_core.Reports().SetIndexReady();
     fakesplay::Reset();
     m_core.Close();
     EXPECT_TRUE(fakesplay::Calls().empty());
-    EXPECT_FALSE(m_core.IsIndexReady());
+    EXPECT_FALSE(m_core.Reports().IsIndexReady());
 
     // Operations without a proxy fail; the next Open creates a new one.
     EXPECT_FALSE(m_core.GotoLastFrame());
@@ -206,7 +241,7 @@ TEST_F(CPlayerCoreTest, CloseAfterStopDoesNotStopTwice) {
 TEST_F(CPlayerCoreTest, RegionsGoToTheirWindows) {
     OpenNative();
     CWindowHandle video, zoom;
-    m_core.m_hVideoWnd = &video;
+    ChangeSettings(m_core, [&](PlaybackSettings &s) { s.hVideoWnd = &video; });
     m_core.ShowMainRegion({0, 0, 352, 288});
     m_core.ShowZoomRegion(&zoom, {10, 10, 20, 20});
     auto regions = fakesplay::CallsOf("SetDisplayRegion");
@@ -218,36 +253,37 @@ TEST_F(CPlayerCoreTest, RegionsGoToTheirWindows) {
     EXPECT_EQ(fakesplay::CallsOf("RefreshPlayEx").at(1).args.at(1), 1);
 }
 
-TEST_F(CPlayerCoreTest, LibraryCallbacksFillTheCore) {
+TEST_F(CPlayerCoreTest, LibraryCallbacksFillTheCoresReports) {
     OpenNative();
-    m_core.Proxy()->SetFileRefCallBack(&m_core);
-    m_core.Proxy()->SetCheckWatermarkCallBack(&m_core);
+    CLibraryReports &reports = m_core.Reports();
+    m_core.Proxy()->SetFileRefCallBack(&reports);
+    m_core.Proxy()->SetCheckWatermarkCallBack(&reports);
     auto reg = fakesplay::LastRegistered();
     ASSERT_NE(reg.fileRef, nullptr);
     ASSERT_NE(reg.watermark, nullptr);
 
     reg.fileRef(7, nullptr);
-    EXPECT_FALSE(m_core.IsIndexReady());
+    EXPECT_FALSE(reports.IsIndexReady());
     reg.fileRef(7, reg.fileRefUser);
-    EXPECT_TRUE(m_core.IsIndexReady());
+    EXPECT_TRUE(reports.IsIndexReady());
 
     std::uint8_t data[40];
     for (int i = 0; i < 40; ++i) data[i] = static_cast<std::uint8_t>(i + 1);
     SPLAY_WATERMARK_INFO info{data, sizeof data, 0};
     reg.watermark(7, &info, reg.watermarkUser);
-    auto record = m_core.Watermark();
+    auto record = reports.Watermark();
     EXPECT_EQ(std::memcmp(record.data(), data, 17), 0);
     for (std::size_t i = 17; i < record.size(); ++i) EXPECT_EQ(record[i], 0) << i;
 
     // A short report fills only what it has; nothing is read past its end.
     SPLAY_WATERMARK_INFO shortInfo{data + 20, 4, 0};
     reg.watermark(7, &shortInfo, reg.watermarkUser);
-    record = m_core.Watermark();
+    record = reports.Watermark();
     EXPECT_EQ(record[0], 21);
     EXPECT_EQ(record[4], 0);
 
-    m_core.ClearWatermark();
-    EXPECT_EQ(m_core.Watermark(), CPlayerCore::WatermarkRecord{});
+    reports.ClearWatermark();
+    EXPECT_EQ(reports.Watermark(), CLibraryReports::WatermarkRecord{});
 }
 
 struct RecordingOwner final : CPlayerOwner {

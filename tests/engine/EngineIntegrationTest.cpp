@@ -153,12 +153,14 @@ TEST(PlayerCoreOverLibrary, PlaysIntoAWindowPausesStepsAndCloses) {
     };
 
     CPlayerCore core;
-    core.m_hVideoWnd = &window;
+    PlaybackSettings settings;
+    settings.hVideoWnd = &window;
+    core.SetSettings(settings);
     ASSERT_TRUE(core.Open(Wide(Recording())));
     core.Proxy()->SetFileEndMsg(&window);
-    core.Proxy()->SetFileRefCallBack(&core);
+    core.Proxy()->SetFileRefCallBack(&core.Reports());
     ASSERT_TRUE(core.StartPlayback(Wide(Recording())));
-    EXPECT_EQ(core.m_nTotalFrames, 100u);
+    EXPECT_EQ(core.TotalFrames(), 100u);
 
     const auto deadline = std::chrono::steady_clock::now() + 5s;
     while (surface.frames < 10 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
@@ -181,7 +183,7 @@ TEST(PlayerCoreOverLibrary, PlaysIntoAWindowPausesStepsAndCloses) {
     while (surface.fileEnd == 0 && std::chrono::steady_clock::now() < endDeadline)
         std::this_thread::sleep_for(20ms);
     EXPECT_GE(surface.fileEnd, 1);
-    EXPECT_TRUE(core.IsIndexReady());
+    EXPECT_TRUE(core.Reports().IsIndexReady());
     core.Close();
     EXPECT_EQ(core.PlayState(), PLAY_STATE_CLOSED);
 }

@@ -101,8 +101,8 @@ TEST(LangTables, ButtonTipsFollowTheWindowState) {
     };
     for (const Case &c : cases) EXPECT_STREQ(ButtonTipText(c.index, c.state).key, c.key) << c.index;
     EXPECT_TRUE(ButtonTipText(24, {}).empty());
-    EXPECT_EQ(kButtonTipControls[10], 1094);
-    EXPECT_EQ(kButtonTipControls[23], 1090);
+    EXPECT_EQ(kButtonTipControls[10], korvex::cmd::IDC_BTN_PLAY);
+    EXPECT_EQ(kButtonTipControls[23], korvex::cmd::IDC_BTN_TOOLBOX);
 }
 
 TEST(LangTables, SpeedTexts) {
@@ -142,7 +142,7 @@ TEST(LangTables, LanguageList) {
     EXPECT_EQ(commands.size(), 12u);
     EXPECT_EQ(PackResourceId(0), 0);
     EXPECT_EQ(PackResourceId(13), 0);
-    EXPECT_EQ(LanguageByCommand(32780), nullptr);
+    EXPECT_EQ(LanguageByCommand(korvex::cmd::ID_FILE_OPEN), nullptr);
 
     EXPECT_EQ(FixedLanguageName(*LanguageByNumber(3), 1), u"法语");
     EXPECT_EQ(FixedLanguageName(*LanguageByNumber(3), 2), u"French");
