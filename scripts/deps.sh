@@ -10,7 +10,7 @@ PKGS=(
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
   gstreamer1.0-gl gstreamer1.0-x gstreamer1.0-alsa qt6-qpa-plugins
   libsdl2-dev libtinyxml-dev libjpeg-dev nettle-dev
-  libgtest-dev libgmock-dev
+  libgtest-dev libgmock-dev libc6-dbg
   xvfb xauth x11-apps imagemagick fonts-liberation fonts-noto-cjk
 )
 missing=()
