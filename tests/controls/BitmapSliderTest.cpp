@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTest>
 
 #include "CBitmapSlider.h"
 #include "CommandIds.h"
@@ -159,12 +160,22 @@ TEST_F(BitmapSliderTest, DragPostsEachNewPositionAndKeepsTheGrabPoint) {
     EXPECT_FALSE(slider->IsDragging());
 }
 
-TEST_F(BitmapSliderTest, ClickAwayFromTheThumbJumpsItUnderTheMouse) {
+TEST_F(BitmapSliderTest, ClickAwayFromTheThumbJumpsItUnderTheMouseAndTakesTheFocus) {
+    // The focus starts on another control of the active window.
+    auto *other = new CBitmapSlider(&window, korvex::cmd::IDC_VOLUME_SLIDER);
+    other->setGeometry(0, 20, 110, 10);
+    other->show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    ASSERT_TRUE(other->hasFocus());
+
     slider->SetRange(0, 100);
     slider->SetPos(0);
     Press(85);
     EXPECT_EQ(slider->GetPos(), 80);
-    EXPECT_TRUE(slider->hasFocus() || !slider->isActiveWindow());
+    EXPECT_TRUE(slider->hasFocus());
+    EXPECT_FALSE(other->hasFocus());
     Release(85);
     EXPECT_EQ(window.Count(WM_SLIDER_CHANGED), 1);
     EXPECT_EQ(window.Count(WM_SLIDER_SETTLED), 1);

@@ -2,6 +2,9 @@
 // recording of 59.9 seconds; and what the engine answers once the file is closed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <thread>
 
@@ -189,8 +192,8 @@ TEST(CDxCtrlOpen, FilesOneAfterAnotherEachOnTheirOwnMerits) {
     }
 }
 
-// The operations the engine has no real counterpart for answer as documented and never
-// write their output arguments.
+// The operations the engine has no real counterpart for answer fixed values and never write
+// their output arguments.
 TEST(CDxCtrlInert, OperationsWithoutEffectAnswerFixedValues) {
     CDxCtrl engine(CDXGraph::Output::Fake);
     EXPECT_TRUE(engine.GetPort());
@@ -229,25 +232,64 @@ TEST(CDxCtrlInert, OperationsWithoutEffectAnswerFixedValues) {
     time.year = 1999;
     EXPECT_EQ(engine.GetSystemTime(&time), 1);
     EXPECT_EQ(time.year, 1999);
+}
 
-    // Settings and callbacks: accepted and ignored.
+// The native engine's picture settings, regions, colour, key, messages and callbacks have no
+// counterpart here: a playing file keeps its state, rate and sound through all of them, plays on
+// to its end, and nothing reaches the window or the callbacks' user data on the way.
+TEST(CDxCtrlInert, SettingsAndCallbacksLeaveThePlayingFileAlone) {
+    const std::string path = MediaPath("clip.mp4");  // 2.5 s
+    ASSERT_FALSE(path.empty());
+    CDxCtrl engine(CDXGraph::Output::Fake);
+    ASSERT_TRUE(engine.OpenFile(Wide(path)));
+    ASSERT_TRUE(engine.Play(nullptr));
+    ASSERT_TRUE(engine.PlaySound(true, 40000));
+    ASSERT_TRUE(WaitUntil([&] { return Position(engine) > kSecond / 5; }, 5s));
+    const double volume = PlaybinVolume(engine);
+
+    struct Window {
+        CWindowHandle handle;
+        std::atomic<int> posted{0};
+        std::atomic<int> presented{0};
+    } window;
+    window.handle.splay.user = &window;
+    window.handle.splay.post_message = [](void *user, std::uint32_t, std::uintptr_t, std::intptr_t) {
+        ++static_cast<Window *>(user)->posted;
+    };
+    window.handle.splay.present = [](void *user, const SPLAY_IMAGE *) { ++static_cast<Window *>(user)->presented; };
+    std::array<std::uint8_t, 64> user;
+    user.fill(0x5A);
+
     engine.Reserved25();
-    engine.SetDeflash(true);
-    engine.SetPicQuality(true);
-    engine.SetDisplayType(1);
-    engine.SetTimerType(1);
+    engine.SetDeflash(false);
+    engine.SetPicQuality(false);
+    engine.SetDisplayType(0);
+    engine.SetTimerType(0);
     engine.ThrowBFrameNum(2);
-    engine.SetDisplayRegion(0, SOURCE_RECT{0, 0, 10, 10}, nullptr, 1);
+    engine.SetDisplayRegion(1, SOURCE_RECT{0, 0, 10, 10}, &window.handle, 1);
     engine.RefreshPlay();
-    engine.RefreshPlayEx(0);
+    engine.RefreshPlayEx(1);
     engine.SetPlayOptimization(1);
-    engine.SetEncChangeMsg(nullptr);
-    engine.SetFileEndMsg(nullptr);
-    engine.SetFileRefCallBack(nullptr);
-    engine.SetCheckWatermarkCallBack(nullptr);
+    engine.SetEncChangeMsg(&window.handle);
+    engine.SetFileEndMsg(&window.handle);
+    engine.SetFileRefCallBack(user.data());
+    engine.SetCheckWatermarkCallBack(user.data());
     engine.SetDisplayCallBack();
     engine.SetDecCallBack();
     engine.SetColor(1, 2, 3, 4);
-    engine.RegisterDrawFun(nullptr);
-    engine.SetSecretKey("key");
+    engine.RegisterDrawFun(user.data());
+    engine.SetSecretKey("0123456789abcdef");
+
+    EXPECT_EQ(State(engine), GST_STATE_PLAYING);
+    EXPECT_EQ(Rate(engine), 1.0);
+    EXPECT_EQ(PlaybinVolume(engine), volume);
+    EXPECT_FALSE(PlaybinMuted(engine));
+    std::int64_t duration = -1;
+    ASSERT_EQ(engine.Graph()->GetDuration(&duration), CDXGraph::kOk);
+    EXPECT_TRUE(WaitUntil([&] { return Position(engine) >= duration - kSecond / 10; }, 5s))
+        << Position(engine) << " of " << duration;
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(window.posted, 0) << "no message, not even at the end of the file";
+    EXPECT_EQ(window.presented, 0) << "no picture goes to the region's window";
+    EXPECT_TRUE(std::all_of(user.begin(), user.end(), [](std::uint8_t b) { return b == 0x5A; }));
 }

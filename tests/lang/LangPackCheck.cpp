@@ -1,7 +1,7 @@
 // Checks every language pack of res/lang against the English one: the file layout (BOM,
 // declaration, CRLF, valid UTF-8), that it parses with TinyXML, the 199 keys of KEYS.txt in
 // order, each text keeping the English %-conversions, and the packs' known peculiarities.
-// Packs that are not written yet are skipped, not failed.
+// A pack that is missing fails: the player carries all twelve.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -103,7 +103,7 @@ TEST_P(LangPack, MatchesTheEnglishPack) {
     const korvex::lang::LanguageEntry &lang = GetParam();
     const std::string name = std::to_string(lang.nPackId) + ".xml";
     const std::optional<std::string> bytes = langtest::readFile(langtest::packPath(lang.nPackId));
-    if (!bytes) GTEST_SKIP() << "res/lang/" << name << " (" << englishName(lang) << ") is not there yet";
+    ASSERT_TRUE(bytes) << "res/lang/" << name << " (" << englishName(lang) << ") is missing";
 
     // File layout.
     const std::string head = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";

@@ -12,17 +12,13 @@ using namespace korvex::lang;
 namespace {
 
 TEST(LangResources, CarriesEveryPackOfTheTree) {
-    int nCarried = 0;
     for (const LanguageEntry &e : kLanguages) {
         const std::optional<std::string> file = langtest::readFile(langtest::packPath(e.nPackId));
         const std::optional<std::string> resource = ReadPackResource(e.nPackId);
-        EXPECT_EQ(resource.has_value(), file.has_value()) << e.nPackId;
-        if (file && resource) {
-            EXPECT_TRUE(*file == *resource) << e.nPackId;
-            ++nCarried;
-        }
+        ASSERT_TRUE(file) << "res/lang/" << e.nPackId << ".xml is missing";
+        ASSERT_TRUE(resource) << "pack " << e.nPackId << " is not carried as a resource";
+        EXPECT_TRUE(*file == *resource) << e.nPackId;
     }
-    EXPECT_GE(nCarried, 1);
     EXPECT_FALSE(ReadPackResource(311));
 }
 

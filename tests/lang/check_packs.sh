@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the language packs of res/lang (run it while writing a translation):
 #   tests/lang/check_packs.sh [build-dir]
-# Builds the checker in the given build directory (default: build-lang) and runs it; packs not
-# written yet are reported as skipped.
+# Builds the checker in the given build directory (default: build-lang) and runs it; a missing
+# pack fails.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$root/build-lang}"
