@@ -1,6 +1,6 @@
 #pragma once
-// The system's default language as a classic language id, from the process locale
-// (LC_ALL, else LC_MESSAGES, else LANG).
+// The system's default language as a 16-bit language id (primary language in the low 10 bits,
+// sub-language above), from the process locale (LC_ALL, else LC_MESSAGES, else LANG).
 #include <QLocale>
 #include <cstdint>
 

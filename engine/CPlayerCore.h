@@ -33,8 +33,8 @@ public:
     CPlayerCore(const CPlayerCore &) = delete;
     CPlayerCore &operator=(const CPlayerCore &) = delete;
 
-    // The settings the next open starts with; the main window copies its own in before each
-    // open (and again whenever it changes one that the core re-applies).
+    // The settings playback starts with; the main window copies its own in, whole, before each
+    // open.
     void SetSettings(const PlaybackSettings &settings) { m_settings = settings; }
     const PlaybackSettings &Settings() const { return m_settings; }
 

@@ -11,6 +11,8 @@
 #include "KorvexEvents.h"
 #include "SkinBitmap.h"
 
+using namespace korvex::cmd;
+
 namespace {
 
 constexpr int kPlaylistWidth = 192;
@@ -66,14 +68,14 @@ void MockPlayerWindow::BuildClient(QWidget *c, int W, int H) {
     picture->setGeometry(1, 1, W - P - 3, H - 86);
 
     // Floating bar over the top of the picture, as when the mouse is there.
-    auto *bar = new CStaticTitle(c, 1101);
+    auto *bar = new CStaticTitle(c, IDC_FLOAT_BAR_BACKGROUND);
     bar->setGeometry(1, 1, W - P - 3, 21);
     bar->SetBitmaps(158, 158, 158);
-    Button(c, 1064, 1 + 0, 1 + 3, 155, 156, 157, "Full Screen");
-    Button(c, 1065, 1 + 19, 1 + 3, 146, 147, 148, "Normal Size");
-    Button(c, 1066, 1 + 38, 1 + 3, 149, 150, 151, "Double Size");
-    Button(c, 1067, 1 + 57, 1 + 3, 292, 293, 288, "Top Display (Only Playing)");
-    Button(c, 1068, 1 + 76, 1 + 3, 152, 153, 154, "Player Setting");
+    Button(c, IDC_BTN_FULL_SCREEN, 1 + 0, 1 + 3, 155, 156, 157, "Full Screen");
+    Button(c, IDC_BTN_NORMAL_SIZE, 1 + 19, 1 + 3, 146, 147, 148, "Normal Size");
+    Button(c, IDC_BTN_DOUBLE_SIZE, 1 + 38, 1 + 3, 149, 150, 151, "Double Size");
+    Button(c, IDC_BTN_ON_TOP, 1 + 57, 1 + 3, 292, 293, 288, "Top Display (Only Playing)");
+    Button(c, IDC_BTN_PLAYER_SETTING, 1 + 76, 1 + 3, 152, 153, 154, "Player Setting");
 
     // Playlist pane.
     auto *header = new QLabel(c);
@@ -87,12 +89,12 @@ void MockPlayerWindow::BuildClient(QWidget *c, int W, int H) {
     QPalette tp = title->palette();
     tp.setColor(QPalette::WindowText, QColor(0xc0, 0xc0, 0xc0));
     title->setPalette(tp);
-    Button(c, 1072, W - 96, 4, 169, 170, 171, "Add");
-    Button(c, 1073, W - 77, 4, 175, 176, 177, "Delete");
-    Button(c, 1074, W - 58, 4, 172, 173, 174, "Clear");
-    Button(c, 1075, W - 39, 4, 166, 167, 168, "Play Mode");
-    Button(c, 1076, W - 20, 4, 178, 179, 180, "Hide Playlist");
-    auto *list = new CIHListBox(c, 1071);
+    Button(c, IDC_BTN_PLAYLIST_ADD, W - 96, 4, 169, 170, 171, "Add");
+    Button(c, IDC_BTN_PLAYLIST_DELETE, W - 77, 4, 175, 176, 177, "Delete");
+    Button(c, IDC_BTN_PLAYLIST_CLEAR, W - 58, 4, 172, 173, 174, "Clear");
+    Button(c, IDC_BTN_PLAY_MODE, W - 39, 4, 166, 167, 168, "Play Mode");
+    Button(c, IDC_BTN_HIDE_PLAYLIST, W - 20, 4, 178, 179, 180, "Hide Playlist");
+    auto *list = new CIHListBox(c, IDC_PLAYLIST);
     list->setGeometry(W - P - 1, 25, P, H - 110);
     for (const char *name : {"gate-north_20240517_0800.mp4", "gate-north_20240517_0900.mp4",
                              "lobby-cam2_20240517_1130.264", "parking-west_20240516_2200.mp4",
@@ -101,34 +103,34 @@ void MockPlayerWindow::BuildClient(QWidget *c, int W, int H) {
     list->setCurrentRow(2);
 
     // Control panel.
-    auto *panel = new CMyStatic(c, 1077);
+    auto *panel = new CMyStatic(c, IDC_BOTTOM_PANEL);
     panel->setGeometry(0, H - 84, W, 64);
     panel->SetBackgroundBitmap(215);
-    m_pProgress = new CBitmapSlider(c, 1093);
+    m_pProgress = new CBitmapSlider(c, IDC_PROGRESS_SLIDER);
     m_pProgress->SetBitmapChannel(266, 267);
     m_pProgress->SetBitmapThumb(268, 265);
     m_pProgress->setGeometry(18, H - 80, W - 36, 10);
     m_pProgress->SetRange(0, 200);
     m_pProgress->SetPos(74);
-    Button(c, 1094, 18, H - 63, 181, 182, 189, "Pause");
-    Button(c, 1078, 56, H - 63, 183, 188, 187, "Stop");
-    Button(c, 1079, 99, H - 57, 202, 203, 204, "Go to Start");
-    Button(c, 1084, 126, H - 57, 199, 200, 201, "Slow");
-    Button(c, 1083, 153, H - 57, 220, 221, 222, "Fast");
-    Button(c, 1080, 180, H - 57, 205, 206, 207, "Go to End");
-    Button(c, 1082, 212, H - 57, 228, 229, 227, "Frame Back");
-    Button(c, 1081, 239, H - 57, 190, 191, 192, "Frame Forward");
-    Button(c, 1085, 271, H - 57, 226, 225, 225, "Reverse");
-    Button(c, 1086, 308, H - 57, 211, 212, 213, "Mute On");
-    m_pVolume = new CBitmapSlider(c, 1091);
+    Button(c, IDC_BTN_PLAY, 18, H - 63, 181, 182, 189, "Pause");
+    Button(c, IDC_BTN_STOP, 56, H - 63, 183, 188, 187, "Stop");
+    Button(c, IDC_BTN_GOTO_START, 99, H - 57, 202, 203, 204, "Go to Start");
+    Button(c, IDC_BTN_SLOWER, 126, H - 57, 199, 200, 201, "Slow");
+    Button(c, IDC_BTN_FASTER, 153, H - 57, 220, 221, 222, "Fast");
+    Button(c, IDC_BTN_GOTO_END, 180, H - 57, 205, 206, 207, "Go to End");
+    Button(c, IDC_BTN_LAST_FRAME, 212, H - 57, 228, 229, 227, "Frame Back");
+    Button(c, IDC_BTN_NEXT_FRAME, 239, H - 57, 190, 191, 192, "Frame Forward");
+    Button(c, IDC_BTN_REVERSE, 271, H - 57, 226, 225, 225, "Reverse");
+    Button(c, IDC_BTN_SOUND, 308, H - 57, 211, 212, 213, "Mute On");
+    m_pVolume = new CBitmapSlider(c, IDC_VOLUME_SLIDER);
     m_pVolume->SetBitmapChannel(255, 256);
     m_pVolume->SetBitmapThumb(260, 261);
     m_pVolume->setGeometry(340, H - 48, 70, 8);
     m_pVolume->SetRange(0, 65535);
     m_pVolume->SetPos(45000);
-    Button(c, 1088, W - 76, H - 55, 193, 194, 195, "Open File");
-    Button(c, 1089, W - 51, H - 55, 196, 197, 198, "Hide Playlist");
-    Button(c, 1090, W - 26, H - 55, 208, 209, 210, "Toolbox");
+    Button(c, IDC_BTN_OPEN, W - 76, H - 55, 193, 194, 195, "Open File");
+    Button(c, IDC_BTN_PLAYLIST, W - 51, H - 55, 196, 197, 198, "Hide Playlist");
+    Button(c, IDC_BTN_TOOLBOX, W - 26, H - 55, 208, 209, 210, "Toolbox");
 
     // Status line.
     auto status = [&](int id, int x, int w, const QString &text, Qt::Alignment align) {
@@ -143,9 +145,9 @@ void MockPlayerWindow::BuildClient(QWidget *c, int W, int H) {
         s->SetText(text);
         return s;
     };
-    m_pStateText = status(1092, 0, 140, "Playing", Qt::AlignLeft);
-    status(1095, 140, W - 390, "lobby-cam2_20240517_1130.264", Qt::AlignLeft);
-    status(1096, W - 250, 250, "8321/22500  00:05:32/00:15:00", Qt::AlignRight);
+    m_pStateText = status(IDC_STATE_TEXT, 0, 140, "Playing", Qt::AlignLeft);
+    status(IDC_FILE_NAME, 140, W - 390, "lobby-cam2_20240517_1130.264", Qt::AlignLeft);
+    status(IDC_FRAME_TIME, W - 250, 250, "8321/22500  00:05:32/00:15:00", Qt::AlignRight);
 }
 
 void MockPlayerWindow::customEvent(QEvent *event) {
@@ -157,9 +159,9 @@ void MockPlayerWindow::customEvent(QEvent *event) {
 
 void MockPlayerWindow::ShowPosition(int controlId, int pos, bool settled) {
     const QString suffix = settled ? QString() : QStringLiteral(" ...");
-    if (controlId == 1093)
+    if (controlId == IDC_PROGRESS_SLIDER)
         m_pStateText->SetText(QStringLiteral("Locate: %1%").arg(pos * 100 / 200) + suffix);
-    else if (controlId == 1091)
+    else if (controlId == IDC_VOLUME_SLIDER)
         m_pStateText->SetText(QStringLiteral("Volume:%1%").arg(pos * 100 / 65535) + suffix);
 }
 

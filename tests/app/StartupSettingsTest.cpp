@@ -80,7 +80,7 @@ TEST(StartupLanguage, StoredLanguageDecidesUnlessItIsZeroOrNotANumber) {
     }
 }
 
-TEST(StartupLanguage, LocalesMapToTheClassicIds) {
+TEST(StartupLanguage, LocalesMapToTheLanguageIds) {
     EXPECT_EQ(korvex::LanguageIdOfLocale(QLocale("zh_CN")), 0x0804);
     EXPECT_EQ(korvex::LanguageIdOfLocale(QLocale("zh_TW")), 0x0404);
     EXPECT_EQ(korvex::LanguageIdOfLocale(QLocale("en_US")), 0x0409);

@@ -21,7 +21,7 @@
 
 namespace korvex {
 
-// A stored value: a 32-bit number (the registry's REG_DWORD) or a text (REG_SZ).
+// A stored value: a 32-bit number or a text.
 using SettingValue = std::variant<std::uint32_t, std::wstring>;
 
 class SettingsStore {
@@ -32,9 +32,9 @@ public:
     // A store in the given folder (the default folder when empty). Nothing is touched yet.
     explicit SettingsStore(std::filesystem::path folder = {});
 
-    // Opens the store for one access: creates the folder when absent (like opening a registry
-    // key with create semantics) and reads the current values. False when the folder cannot be
-    // created; a damaged or unreadable file still opens, with no values.
+    // Opens the store for one access: creates the folder when absent and reads the current
+    // values. False when the folder cannot be created; a damaged or unreadable file still
+    // opens, with no values.
     bool open();
     // Forgets what open() read.
     void close();
