@@ -75,12 +75,12 @@ public:
     void OnOpenFile();
     void OnAbout();
 
-    // Menus. `Menu` gives the pop-up of menu 142, 278, 294 or 308 (null before start-up has
-    // loaded them).
+    // Menus. `Menu` gives the pop-up of a menu resource (cmd::IDR_MAIN_MENU, IDR_TOOLBOX_MENU,
+    // IDR_PLAYMODE_MENU or IDR_CONTEXT_MENU; null before start-up has loaded them).
     QMenu *Menu(int resourceId) const;
     // Enabled states and check marks of every menu, from the play state and the window's flags.
     void UpdateMenuState();
-    // Opens the main menu, or menu 278, 294 or 308, as a pop-up at a screen point.
+    // Opens the main menu, or another menu resource, as a pop-up at a screen point.
     void PopupMainMenu(const QPoint &globalPos);
     void PopupMenu(int resourceId, const QPoint &globalPos);
 
