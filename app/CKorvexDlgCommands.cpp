@@ -9,6 +9,7 @@
 
 #include "CAboutDlg.h"
 #include "CKorvexDlg.h"
+#include "CWAV2G722Dlg.h"
 #include "KorvexEvents.h"
 #include "LanguageList.h"
 #include "MenuResources.h"
@@ -37,6 +38,11 @@ void CKorvexDlg::OnCommand(int id) {
     case IDC_BTN_GOTO_START: JumpToStart(true); break;
     case IDC_BTN_GOTO_END: JumpToEnd(true); break;
     case ID_HELP_ABOUT: OnAbout(); break;
+    case ID_TOOL_WAV2G722: {
+        CWAV2G722Dlg dialog(this);
+        dialog.exec();
+        break;
+    }
     // The language button goes between Simplified Chinese and English.
     case IDC_BTN_LANGUAGE: ApplyLanguage(Language() == 1 ? 2 : 1); break;
     case IDC_BTN_PLAY_MODE: PopupMenu(IDR_PLAYMODE_MENU, QCursor::pos()); break;

@@ -10,6 +10,7 @@
 
 #include "StreamPlay.h"
 #include "StreamPlayInternal.h"
+#include "WavToG722.h"
 
 namespace {
 
@@ -22,7 +23,8 @@ int usage(const char *msg = nullptr) {
     std::fprintf(stderr,
                  "usage: korvex-cli info FILE\n"
                  "       korvex-cli keyframes FILE\n"
-                 "       korvex-cli snapshot FILE (--frame N | --time MS) --format bmp|jpeg -o OUT\n");
+                 "       korvex-cli snapshot FILE (--frame N | --time MS) --format bmp|jpeg -o OUT\n"
+                 "       korvex-cli wav2g722 IN.wav OUT.g722 [--rate 16000|24000|32000]\n");
     return kExitUsage;
 }
 
@@ -225,6 +227,25 @@ int cmdSnapshot(int argc, char **argv) {
     return kExitOk;
 }
 
+// A 16-bit PCM WAV file to G.722.1 frames, as the converter dialog makes them.
+int cmdWav2G722(int argc, char **argv) {
+    if (argc != 2 && !(argc == 4 && std::strcmp(argv[2], "--rate") == 0)) return usage();
+    korvex::wav2g722::ConversionRequest request;
+    request.strSource = argv[0];
+    request.strTarget = argv[1];
+    uint32_t rate = 16000;
+    if (argc == 4 && (!parseNumber(argv[3], rate) || (rate != 16000 && rate != 24000 && rate != 32000)))
+        return usage("--rate takes 16000, 24000 or 32000");
+    request.nBitRate = static_cast<int>(rate);
+    const auto report = korvex::wav2g722::ConvertWavToG722(request, nullptr);
+    using korvex::wav2g722::ConversionStatus;
+    if (report.status == ConversionStatus::Succeeded) return kExitOk;
+    std::fprintf(stderr, "korvex-cli: %s\n",
+                 report.status == ConversionStatus::NotSixteenBit ? "only 16-bit PCM WAV files can be converted"
+                                                                    : "conversion failed");
+    return kExitFile;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -233,5 +254,6 @@ int main(int argc, char **argv) {
     if (cmd == "info" && argc == 3) return cmdInfo(argv[2]);
     if (cmd == "keyframes" && argc == 3) return cmdKeyframes(argv[2]);
     if (cmd == "snapshot") return cmdSnapshot(argc - 2, argv + 2);
+    if (cmd == "wav2g722") return cmdWav2G722(argc - 2, argv + 2);
     return usage();
 }

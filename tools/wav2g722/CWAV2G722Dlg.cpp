@@ -1,0 +1,185 @@
+#include "CWAV2G722Dlg.h"
+
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "CLanguageParser.h"
+#include "CTextProgressCtrl.h"
+#include "MessageBox.h"
+
+namespace {
+
+using korvex::wav2g722::ConversionStatus;
+
+const LangText kSelectPathFirst{"IDS_AVIConvertDlg_SelectPathFirst", u"Please select the path."};
+const LangText kConvertFail{"IDS_AVIConvertDlg_ConvertFail", u"Convertion failed."};
+const LangText kConvertSucc{"IDS_AVIConvertDlg_ConvertSucc", u"Conversion successful."};
+const LangText kResFile{"IDS_AVIConvertDlg_ResFile", u"Res File:"};
+const LangText kTarFile{"IDS_AVIConvertDlg_TarFile", u"Tar File:"};
+const LangText kBrowse{"IDS_Global_Browse", u"Browse"};
+const LangText kConvert{"IDS_AVIConvertDlg_Convert", u"Convert"};
+const LangText kCancel{"IDS_Global_Cancel", u"Cancel"};
+// Shown as it stands in every language.
+const char kOnly16Bit[] = "只支持音频采样大小为16的wav文件!";
+
+QString text(const LangText &t) { return QString::fromStdU16String(CLanguageParser::Instance().Text(t)); }
+
+QPushButton *button(QWidget *parent, int id, const LangText &t) {
+    auto *b = new QPushButton(text(t), parent);
+    b->setObjectName(QString::number(id));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit *pathBox(QWidget *parent, int id) {
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::number(id));
+    e->setReadOnly(true);
+    e->setMinimumWidth(320);
+    return e;
+}
+
+}  // namespace
+
+CWAV2G722Dlg::CWAV2G722Dlg(QWidget *owner) : QDialog(owner), m_pOwner(owner) {
+    setObjectName(QString::number(IDD));
+    setWindowTitle(QStringLiteral("WAV2G722"));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(209, 239, 216));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    auto *grid = new QGridLayout(this);
+    auto *res = new QLabel(text(kResFile), this);
+    res->setObjectName(QString::number(IDC_RES_FILE_LABEL));
+    auto *tar = new QLabel(text(kTarFile), this);
+    tar->setObjectName(QString::number(IDC_TAR_FILE_LABEL));
+    m_pSrcEdit = pathBox(this, IDC_EDIT_RES_FILE);
+    m_pTarEdit = pathBox(this, IDC_EDIT_TAR_FILE);
+    auto *browseRes = button(this, IDC_BTN_BROWSE_RES, kBrowse);
+    auto *browseTar = button(this, IDC_BTN_BROWSE_TAR, kBrowse);
+    m_pConvert = button(this, IDC_BTN_CONVERT, kConvert);
+    auto *cancel = button(this, IDC_BTN_CANCEL, kCancel);
+    m_pProgress = new CTextProgressCtrl(this, IDC_PROGRESS);
+    m_pProgress->setMinimumHeight(20);
+
+    grid->addWidget(res, 0, 0);
+    grid->addWidget(m_pSrcEdit, 0, 1);
+    grid->addWidget(browseRes, 0, 2);
+    grid->addWidget(tar, 1, 0);
+    grid->addWidget(m_pTarEdit, 1, 1);
+    grid->addWidget(browseTar, 1, 2);
+    grid->addWidget(m_pProgress, 2, 0, 1, 3);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_pConvert);
+    buttons->addWidget(cancel);
+    grid->addLayout(buttons, 3, 0, 1, 3);
+
+    connect(browseRes, &QPushButton::clicked, this, &CWAV2G722Dlg::OnBrowseSource);
+    connect(browseTar, &QPushButton::clicked, this, &CWAV2G722Dlg::OnBrowseTarget);
+    connect(m_pConvert, &QPushButton::clicked, this, &CWAV2G722Dlg::OnConvert);
+    connect(cancel, &QPushButton::clicked, this, &CWAV2G722Dlg::OnCancel);
+}
+
+CWAV2G722Dlg::~CWAV2G722Dlg() { StopWorker(); }
+
+void CWAV2G722Dlg::SetSourcePath(const QString &path) {
+    m_strSrcPath = path;
+    m_pSrcEdit->setText(path);
+}
+
+void CWAV2G722Dlg::SetTargetPath(const QString &path) {
+    m_strTarPath = path;
+    m_pTarEdit->setText(path);
+}
+
+void CWAV2G722Dlg::OnBrowseSource() {
+    QFileDialog dialog(this);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(QStringLiteral("WAV File (*.wav)"));
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        SetSourcePath(dialog.selectedFiles().first());
+}
+
+void CWAV2G722Dlg::OnBrowseTarget() {
+    QFileDialog dialog(this);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);  // asks before replacing an existing file
+    dialog.setNameFilter(QStringLiteral("G722 Files (*.g722)"));
+    dialog.setDefaultSuffix(QStringLiteral("g722"));
+    dialog.selectFile(QStringLiteral("*.g722"));
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        SetTargetPath(dialog.selectedFiles().first());
+}
+
+void CWAV2G722Dlg::OnConvert() {
+    if (IsConverting()) return;
+    if (m_strSrcPath.isEmpty() || m_strTarPath.isEmpty()) {
+        korvex::ShowMessageBox(this, text(kSelectPathFirst));
+        return;
+    }
+    if (!m_pOwner) {
+        korvex::ShowMessageBox(this, text(kConvertFail));
+        return;
+    }
+    m_nProgress = 0;
+    m_pProgress->SetPos(0);
+    m_timers.Set(kProgressTimer, kProgressPeriodMs);
+    m_pConvert->setEnabled(false);
+    m_bResult = false;
+
+    korvex::wav2g722::ConversionRequest request;
+    request.strSource = m_strSrcPath.toStdString();
+    request.strTarget = m_strTarPath.toStdString();
+    m_pRun = std::make_unique<korvex::wav2g722::CConversionProgress>();
+    m_bFinished = false;
+    m_report = {};
+    m_worker = std::thread([this, request, run = m_pRun.get()] {
+        m_report = korvex::wav2g722::ConvertWavToG722(request, run);
+        m_bFinished = true;
+    });
+}
+
+void CWAV2G722Dlg::timerEvent(QTimerEvent *event) {
+    if (m_timers.IdOf(event) == kProgressTimer)
+        OnProgressTimer();
+    else
+        QDialog::timerEvent(event);
+}
+
+void CWAV2G722Dlg::OnProgressTimer() {
+    if (!IsConverting()) {
+        m_timers.Kill(kProgressTimer);
+        return;
+    }
+    const bool finished = m_bFinished.load();
+    m_nProgress = finished ? 100 : m_pRun->Percent();
+    m_pProgress->SetPos(m_nProgress);
+    if (!finished) return;
+
+    m_worker.join();
+    m_timers.Kill(kProgressTimer);
+    m_pConvert->setEnabled(true);
+    m_bResult = m_report.status == ConversionStatus::Succeeded;
+    if (m_report.status == ConversionStatus::NotSixteenBit)
+        korvex::ShowMessageBox(this, QString::fromUtf8(kOnly16Bit));
+    korvex::ShowMessageBox(this, text(m_bResult ? kConvertSucc : kConvertFail));
+}
+
+void CWAV2G722Dlg::StopWorker() {
+    if (!m_worker.joinable()) return;
+    m_pRun->RequestCancel();
+    m_worker.join();
+    m_timers.Kill(kProgressTimer);
+    m_pConvert->setEnabled(true);
+}
+
+void CWAV2G722Dlg::OnCancel() { reject(); }
+
+void CWAV2G722Dlg::reject() {
+    StopWorker();
+    QDialog::reject();
+}

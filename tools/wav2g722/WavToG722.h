@@ -1,0 +1,53 @@
+#pragma once
+// The WAV to G.722 conversion shared by the converter dialog and korvex-cli: a 16-bit PCM WAV
+// file becomes a file of G.722.1 frames (no header). A source that is not already 16 kHz mono
+// is first converted to 16 kHz mono in a temporary WAV file of a unique name, which is removed
+// in every case. The last block of sound is padded with silence to two whole frames.
+//
+// The conversion may run on any thread; progress and a cancel request cross threads through
+// CConversionProgress.
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+namespace korvex::wav2g722 {
+
+enum class ConversionStatus {
+    Succeeded,
+    Failed,         // unreadable or unsuitable source, or the target could not be written
+    NotSixteenBit,  // the source's samples are not 16-bit
+    Cancelled,      // stopped on request; the partial target is removed
+};
+
+struct ConversionRequest {
+    std::string strSource;
+    std::string strTarget;
+    int nBitRate = 16000;        // 16000, 24000 or 32000
+    std::string strTempFolder;   // empty: $TMPDIR, else /tmp
+};
+
+struct ConversionReport {
+    ConversionStatus status = ConversionStatus::Failed;
+    std::string strTempFile;     // the temporary file used (already removed); empty when none
+    std::uint64_t nReads = 0;    // blocks read from the coder's input
+    std::uint64_t nBytesWritten = 0;
+    std::uint32_t nShortFrames = 0;  // frames whose coefficients did not all fit
+};
+
+class CConversionProgress {
+public:
+    int Percent() const { return m_nPercent.load(); }
+    void SetPercent(int percent) { m_nPercent.store(percent); }
+    void RequestCancel() { m_bCancel.store(true); }
+    bool CancelRequested() const { return m_bCancel.load(); }
+
+private:
+    std::atomic<int> m_nPercent{0};
+    std::atomic<bool> m_bCancel{false};
+};
+
+// Runs the whole conversion; `progress` (may be null) goes from 0 to 100, the first half for
+// the sample-rate conversion and the second for the coding.
+ConversionReport ConvertWavToG722(const ConversionRequest &request, CConversionProgress *progress);
+
+}  // namespace korvex::wav2g722
