@@ -12,6 +12,7 @@ PKGS=(
   libsdl2-dev libtinyxml-dev libjpeg-dev nettle-dev
   libgtest-dev libgmock-dev libc6-dbg
   xvfb xauth x11-apps imagemagick fonts-liberation fonts-noto-cjk
+  espeak-ng
 )
 missing=()
 for p in "${PKGS[@]}"; do
