@@ -31,15 +31,6 @@ constexpr double kFullScale = 32767.0;
 
 std::int16_t clip(double v) { return static_cast<std::int16_t>(std::lrint(std::clamp(v, -32768.0, 32767.0))); }
 
-struct AlignedMemory {
-    void *p = nullptr;
-    // aligned_alloc wants a whole number of alignment units; 4544 is not one.
-    explicit AlignedMemory(const G7221_MEM &mem) {
-        p = std::aligned_alloc(mem.nAlignment, (mem.nSize + mem.nAlignment - 1) / mem.nAlignment * mem.nAlignment);
-    }
-    ~AlignedMemory() { std::free(p); }
-};
-
 // Per-frame energies of input and error over the aligned part.
 template <typename Fn>
 void forAligned(const Samples &input, const Samples &decoded, Fn fn) {
@@ -78,15 +69,23 @@ Samples Chirp(double fromHz, double toHz, double dbfs, double seconds) {
     return s;
 }
 
+CoderHandle::CoderHandle(Kind kind, int bitRate) {
+    const G7221_PARAM param{G7221_SAMPLE_RATE, 1, bitRate};
+    G7221_MEM mem{};
+    if ((kind == Encoder ? G7221_EncGetMemSize : G7221_DecGetMemSize)(&param, &mem) != G7221_OK) return;
+    // aligned_alloc wants a whole number of alignment units; 4544 is not one.
+    m_memory = std::aligned_alloc(mem.nAlignment, (mem.nSize + mem.nAlignment - 1) / mem.nAlignment * mem.nAlignment);
+    mem.pBase = m_memory;
+    if ((kind == Encoder ? G7221_EncCreate : G7221_DecCreate)(&param, &mem, &m_handle) != G7221_OK) m_handle = nullptr;
+}
+
+CoderHandle::~CoderHandle() { std::free(m_memory); }
+
 Encoded Encode(const Samples &pcm, int bitRate) {
     Encoded result;
-    G7221_PARAM param{G7221_SAMPLE_RATE, 1, bitRate};
-    G7221_MEM mem{};
-    if (G7221_EncGetMemSize(&param, &mem) != G7221_OK) return result;
-    AlignedMemory memory(mem);
-    mem.pBase = memory.p;
-    void *encoder = nullptr;
-    if (G7221_EncCreate(&param, &mem, &encoder) != G7221_OK) return result;
+    CoderHandle coder(CoderHandle::Encoder, bitRate);
+    void *encoder = coder.get();
+    if (!encoder) return result;
     result.frameBytes = bitRate / 400;
     const std::size_t block = 2 * kFrame;
     for (std::size_t at = 0; at < pcm.size(); at += block) {
@@ -107,13 +106,9 @@ Encoded Encode(const Samples &pcm, int bitRate) {
 
 Samples DecodeOwn(const Bytes &frames, int bitRate, std::uint32_t *bad) {
     Samples pcm;
-    G7221_PARAM param{G7221_SAMPLE_RATE, 1, bitRate};
-    G7221_MEM mem{};
-    if (G7221_DecGetMemSize(&param, &mem) != G7221_OK) return pcm;
-    AlignedMemory memory(mem);
-    mem.pBase = memory.p;
-    void *decoder = nullptr;
-    if (G7221_DecCreate(&param, &mem, &decoder) != G7221_OK) return pcm;
+    CoderHandle coder(CoderHandle::Decoder, bitRate);
+    void *decoder = coder.get();
+    if (!decoder) return pcm;
     const std::size_t frameBytes = static_cast<std::size_t>(bitRate / 400);
     if (bad) *bad = 0;
     for (std::size_t at = 0; at + frameBytes <= frames.size(); at += frameBytes) {

@@ -19,6 +19,22 @@ Samples Sine(double hz, double dbfs, double seconds, int rate = kRate);
 Samples Tones(const std::vector<double> &hz, double dbfsEach, double seconds);
 Samples Chirp(double fromHz, double toHz, double dbfs, double seconds);
 
+// An encoder or decoder made through the C interface as a caller makes it: working memory of
+// the size and alignment asked for, then the handle. Null when a step fails.
+class CoderHandle {
+public:
+    enum Kind { Encoder, Decoder };
+    CoderHandle(Kind kind, int bitRate);
+    ~CoderHandle();
+    CoderHandle(const CoderHandle &) = delete;
+    CoderHandle &operator=(const CoderHandle &) = delete;
+    void *get() const { return m_handle; }
+
+private:
+    void *m_memory = nullptr;
+    void *m_handle = nullptr;
+};
+
 struct Encoded {
     Bytes frames;            // as the files store them: 16-bit words, least significant byte first
     int frameBytes = 0;

@@ -67,12 +67,9 @@ TEST(Interface, SetUpValuesAndResultCodes) {
 }
 
 TEST(Interface, BlocksOfOneOrTwoFrames) {
-    const G7221_PARAM param{16000, 1, 24000};
-    Memory a, b;
-    const G7221_MEM ma = a.mem(), mb = b.mem();
-    void *one = nullptr, *two = nullptr;
-    ASSERT_EQ(G7221_EncCreate(&param, &ma, &one), G7221_OK);
-    ASSERT_EQ(G7221_EncCreate(&param, &mb, &two), G7221_OK);
+    const g7221test::CoderHandle a(g7221test::CoderHandle::Encoder, 24000), b(g7221test::CoderHandle::Encoder, 24000);
+    void *one = a.get(), *two = b.get();
+    ASSERT_TRUE(one && two);
     const auto pcm = pcmBytes(g7221test::Sine(440, -12, 0.08));  // two blocks
     std::uint8_t out[200];
 
@@ -102,12 +99,9 @@ TEST(Interface, BlocksOfOneOrTwoFrames) {
 // sound before write different first frames for the same block, and the same frames once both
 // have seen the same two frames.
 TEST(Interface, HistoryIsKeptBetweenCalls) {
-    const G7221_PARAM param{16000, 1, 16000};
-    Memory a, b;
-    const G7221_MEM ma = a.mem(), mb = b.mem();
-    void *fresh = nullptr, *used = nullptr;
-    ASSERT_EQ(G7221_EncCreate(&param, &ma, &fresh), G7221_OK);
-    ASSERT_EQ(G7221_EncCreate(&param, &mb, &used), G7221_OK);
+    const g7221test::CoderHandle a(g7221test::CoderHandle::Encoder, 16000), b(g7221test::CoderHandle::Encoder, 16000);
+    void *fresh = a.get(), *used = b.get();
+    ASSERT_TRUE(fresh && used);
     const auto noise = pcmBytes(g7221test::Tones({500, 3000}, -10, 0.04));
     const auto tone = pcmBytes(g7221test::Sine(1000, -10, 0.08));
     std::uint8_t first[80], second[80];
