@@ -139,7 +139,7 @@ TEST(Wav2G722MainWindow, CommandOpensTheDialog) {
             w->close();
         }
     });
-    main.OnCommand(CKorvexDlg::ID_TOOL_WAV2G722);
+    main.OnCommand(korvex::cmd::ID_TOOL_WAV2G722);
     EXPECT_EQ(opened, "310 WAV2G722");
 }
 
