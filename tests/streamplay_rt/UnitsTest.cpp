@@ -110,6 +110,26 @@ DecodedFrame greyFrame(int luma, std::uint32_t number) {
 
 std::vector<int> g_means;
 
+// Windows that tell their size and keep the last picture they were given.
+struct SizedWindow {
+    int width, height;
+    std::vector<std::uint8_t> last;
+    int lastWidth = 0, lastHeight = 0, lastStride = 0;
+    SPLAY_WINDOW window{this, &present, nullptr, &size};
+    static void present(void *user, const SPLAY_IMAGE *image) {
+        auto *w = static_cast<SizedWindow *>(user);
+        w->last.assign(image->pixels, image->pixels + std::size_t(image->stride) * image->height);
+        w->lastWidth = image->width;
+        w->lastHeight = image->height;
+        w->lastStride = image->stride;
+    }
+    static void size(void *user, std::int32_t *width, std::int32_t *height) {
+        *width = static_cast<SizedWindow *>(user)->width;
+        *height = static_cast<SizedWindow *>(user)->height;
+    }
+    int green(int x, int y) const { return last[std::size_t(y) * lastStride + std::size_t(x) * 4 + 1]; }
+};
+
 void recordMean(void *, const SPLAY_IMAGE *image) {
     long sum = 0;
     for (int y = 0; y < image->height; ++y)
@@ -123,7 +143,7 @@ void recordMean(void *, const SPLAY_IMAGE *image) {
 // a steady picture alone.
 TEST(Renderer, DeflashEvensOutFlicker) {
     Renderer r;
-    SPLAY_WINDOW w{nullptr, &recordMean, nullptr};
+    SPLAY_WINDOW w{nullptr, &recordMean, nullptr, nullptr};
     r.setMainWindow(&w);
     auto swing = [&](bool deflash) {
         g_means.clear();
@@ -146,4 +166,39 @@ TEST(Renderer, DeflashEvensOutFlicker) {
     r.restartSequence();
     for (std::uint32_t i = 0; i < 5; ++i) r.render(greyFrame(100, i), kRegionMain, true, 0, 25, {});
     for (int m : g_means) EXPECT_EQ(m, g_means.front());
+}
+
+// A window that tells its size gets its region at that size, scaled once from the decoded
+// picture: a one-pixel line of the picture comes out as a bright band as wide as the
+// magnification, where the enlarged part puts it. A size it cannot use is ignored.
+TEST(Renderer, WindowsThatTellTheirSizeGetTheirRegionAtThatSize) {
+    DecodedFrame f = greyFrame(16, 0);
+    AVFrame *p = f.picture.get();
+    for (int y = 0; y < p->height; ++y) p->data[0][y * p->linesize[0] + 40] = 235;  // column 40
+    Renderer r;
+    SizedWindow main{256, 192}, thumb{100, 80};
+    r.setMainWindow(&main.window);
+    const SPLAY_RECT part{32, 24, 64, 48}, whole{0, 0, 64, 48};
+    ASSERT_TRUE(r.setRegion(0, &part, &main.window, true));
+    ASSERT_TRUE(r.setRegion(1, &whole, &thumb.window, true));
+    r.render(f, kRegionsAll, true, 0, 25, {});
+    ASSERT_EQ(main.lastWidth, 256);
+    ASSERT_EQ(main.lastHeight, 192);
+    EXPECT_EQ(thumb.lastWidth, 100);
+    EXPECT_EQ(thumb.lastHeight, 80);
+    // Column 40 is the ninth of the 32 shown, eight times enlarged: x 64 to 71.
+    int brightest = 0, at = -1, bright = 0;
+    for (int x = 0; x < 256; ++x) {
+        const int g = main.green(x, 96);
+        if (g > brightest) brightest = g, at = x;
+        bright += g > 128;
+    }
+    EXPECT_GE(brightest, 230);
+    EXPECT_NEAR(at, 68, 4);
+    EXPECT_NEAR(bright, 8, 2);
+
+    main.width = 0;
+    r.render(f, kRegionMain, false, 0, 25, {});
+    EXPECT_EQ(main.lastWidth, 64);
+    EXPECT_EQ(main.lastHeight, 48);
 }

@@ -68,12 +68,16 @@ typedef struct SPLAY_IMAGE {
 typedef SPLAY_IMAGE SPLAY_DC;
 
 /* A window of the caller: a video surface that receives finished pictures and a message
- * sink. Both functions are called on library threads; the caller keeps the structure alive
- * until it has closed the file (or disabled the display region) that uses it. */
+ * sink. The functions are called on library threads; the caller keeps the structure alive
+ * until it has closed the file (or disabled the display region) that uses it.
+ * pixel_size (may be null) tells the size in pixels the window shows pictures at; a window
+ * that gives one (both values above 0) gets its pictures scaled once, from the decoded
+ * picture, to that size, so that it shows them without scaling them again. */
 typedef struct SPLAY_WINDOW {
     void *user;
     void (*present)(void *user, const SPLAY_IMAGE *image);
     void (*post_message)(void *user, uint32_t message, uintptr_t wparam, intptr_t lparam);
+    void (*pixel_size)(void *user, int32_t *width, int32_t *height);
 } SPLAY_WINDOW;
 typedef SPLAY_WINDOW *SPLAY_HWND;
 
@@ -201,8 +205,10 @@ int SPlay_SetVolume(int32_t port, uint32_t volume); /* 0 .. 0xFFFF */
  * picture at the picture's size (a window given here replaces the Play window); disabled it
  * shows the whole picture. Region 1 is a second window showing the rectangle (or the whole
  * picture) at the rectangle's size; disabling it stops it, after which the library no longer
- * calls that window. Colour, overlays and display type apply to both; a paused picture follows
- * changes of them at once. */
+ * calls that window. A window that tells its pixel size gets either at that size instead. The
+ * rectangle is taken to the pixel from the decoded picture and scaled bicubic (bilinear
+ * without high quality) straight to the size shown, so an enlarged part stays sharp. Colour,
+ * overlays and display type apply to both; a paused picture follows changes of them at once. */
 int SPlay_SetDisplayRegion(int32_t port, uint32_t region, const SPLAY_RECT *src, SPLAY_HWND hwnd,
                            int32_t enable);
 int SPlay_SetColor(int32_t port, uint32_t region, int32_t brightness, int32_t contrast,

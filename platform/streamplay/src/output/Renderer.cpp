@@ -35,6 +35,18 @@ Crop cropOf(const RegionSettings &r, int w, int h) {
     return {l, t, rr - l, b - t};
 }
 
+// The size a window shows its pictures at, when it tells one that can be used.
+bool windowPixelSize(SPLAY_HWND window, int &width, int &height) {
+    constexpr std::int32_t kLargest = 16384;
+    if (!window || !window->pixel_size) return false;
+    std::int32_t w = 0, h = 0;
+    window->pixel_size(window->user, &w, &h);
+    if (w <= 0 || h <= 0 || w > kLargest || h > kLargest) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
 bool isPlanar8BitYuv(const AVFrame *f) {
     const AVPixFmtDescriptor *d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(f->format));
     return d && !(d->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_PAL)) &&
@@ -146,8 +158,8 @@ double Renderer::deflashGain(const AVFrame *picture, bool newFrame) {
     return lastGain_ = std::clamp(lumaAverage_ / mean, 1.0 / kDeflashMaxGain, kDeflashMaxGain);
 }
 
-bool Renderer::renderRegion(int region, const AVFrame *picture, const DecodedFrame &frame, const PictureSettings &s,
-                            const RegionSettings &r, double gain, SPLAY_IMAGE &image) {
+bool Renderer::renderRegion(int region, SPLAY_HWND window, const AVFrame *picture, const DecodedFrame &frame,
+                            const PictureSettings &s, const RegionSettings &r, double gain, SPLAY_IMAGE &image) {
     const Crop c = cropOf(r, picture->width, picture->height);
     FramePtr view = makeFrame();
     if (!view || av_frame_ref(view.get(), picture) < 0) return false;
@@ -157,10 +169,13 @@ bool Renderer::renderRegion(int region, const AVFrame *picture, const DecodedFra
     view->crop_bottom = static_cast<std::size_t>(picture->height - c.top - c.height);
     if (av_frame_apply_cropping(view.get(), AV_FRAME_CROP_UNALIGNED) < 0) return false;
 
-    // The main window keeps the picture's size whatever part of it is shown, so that what the
-    // caller draws keeps its size; the second window gets the part at its own size.
+    // A window that tells its size gets the part at that size: one scaling, from the decoded
+    // picture, so an enlarged part is as sharp as the scaler makes it. Otherwise the main
+    // window keeps the picture's size whatever part of it is shown, so that what the caller
+    // draws keeps its size, and the second window gets the part at its own size.
     int outW = region == 0 ? picture->width : c.width;
     int outH = region == 0 ? picture->height : c.height;
+    windowPixelSize(window, outW, outH);
     if (s.displayType == 2) {
         outW = std::max(2, outW / 2);
         outH = std::max(2, outH / 2);
@@ -208,7 +223,7 @@ void Renderer::render(const DecodedFrame &frame, unsigned mask, bool newFrame, s
 
     const bool wantMain = (mask & kRegionMain) && (mainWnd || cb.draw || (newFrame && cb.display));
     SPLAY_IMAGE image{};
-    if (wantMain && renderRegion(0, picture, frame, s, regions[0], gain, image)) {
+    if (wantMain && renderRegion(0, mainWnd, picture, frame, s, regions[0], gain, image)) {
         if (cb.draw) {
             SPLAY_DC dc = image;
             cb.draw(port, &dc, cb.drawUser);
@@ -222,7 +237,7 @@ void Renderer::render(const DecodedFrame &frame, unsigned mask, bool newFrame, s
     }
     const RegionSettings &second = regions[1];
     if ((mask & kRegionSecond) && second.enabled && second.window && second.window->present &&
-        renderRegion(1, picture, frame, s, second, gain, image))
+        renderRegion(1, second.window, picture, frame, s, second, gain, image))
         second.window->present(second.window->user, &image);
 
     if (newFrame && cb.decoded) {

@@ -77,8 +77,9 @@ private:
         std::vector<std::uint8_t> pixels;
         ColorAdjust colour;
     };
-    bool renderRegion(int region, const AVFrame *picture, const DecodedFrame &frame, const PictureSettings &s,
-                      const RegionSettings &r, double gain, SPLAY_IMAGE &image);
+    // `window` is where the picture goes (null: only the callbacks see it).
+    bool renderRegion(int region, SPLAY_HWND window, const AVFrame *picture, const DecodedFrame &frame,
+                      const PictureSettings &s, const RegionSettings &r, double gain, SPLAY_IMAGE &image);
     double deflashGain(const AVFrame *picture, bool newFrame);
     // Takes the render lock unless the caller is the render thread itself (a callback).
     std::unique_lock<std::mutex> quiesce();
