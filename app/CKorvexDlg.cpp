@@ -7,6 +7,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "CRangeDlg.h"
 #include "KorvexEvents.h"
 #include "MessageSink.h"
 #include "QtPackResources.h"
@@ -123,6 +124,9 @@ void CKorvexDlg::OnDestroy() {
     // then the language in force.
     SavePlayedFiles();
     m_persisted.SaveLanguage();
+    // The zoom window goes while the player core stands, so that it can switch its
+    // thumbnail's display region off before the thumbnail is destroyed.
+    m_pRangeDlg.reset();
     m_pPlayer.reset();
     CPlayerOwner::SetMain(nullptr);
     CKorvexDlg *self = this;

@@ -3,7 +3,8 @@
 // files: start-up, persisted values and teardown (CKorvexDlg.cpp), opening and driving playback
 // (CKorvexDlgPlayback.cpp), what the library's threads hand to the window (CKorvexDlgPicture.cpp),
 // keys, commands and posted messages (CKorvexDlgCommands.cpp), the four menus and their states
-// (CKorvexDlgMenus.cpp) and the texts of the current language (CKorvexDlgLanguage.cpp).
+// (CKorvexDlgMenus.cpp), the texts of the current language (CKorvexDlgLanguage.cpp) and the
+// partial zoom window's side (CKorvexDlgZoom.cpp).
 #include <QDialog>
 #include <QPoint>
 #include <QString>
@@ -28,6 +29,8 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class VideoSurfaceWidget;
+
+class CRangeDlg;
 
 class CKorvexDlg : public QDialog, public CPlayerOwner {
     Q_OBJECT
@@ -74,6 +77,8 @@ public:
     void OnCommand(int id);
     void OnOpenFile();
     void OnAbout();
+    // Opens the partial zoom window over the video area (playing or paused only).
+    void OnPartialZoom();
 
     // Menus. `Menu` gives the pop-up of a menu resource (cmd::IDR_MAIN_MENU, IDR_TOOLBOX_MENU,
     // IDR_PLAYMODE_MENU or IDR_CONTEXT_MENU; null before start-up has loaded them).
@@ -103,6 +108,8 @@ public:
     // The window's playback settings, copied whole into the player core before every open.
     const PlaybackSettings &Playback() const { return m_playback; }
     VideoSurfaceWidget *VideoArea() const { return m_pVideo; }
+    // The partial zoom window, once the command has created it.
+    CRangeDlg *RangeDlg() const { return m_pRangeDlg.get(); }
     const korvex::CPersistedValues &Persisted() const { return m_persisted; }
     korvex::CPersistedValues &Persisted() { return m_persisted; }
     std::int32_t FrameRate() const { return m_nFrameRate.load(); }
@@ -135,6 +142,11 @@ private:
     void OnDestroy();
     void ShowStatusTexts();
     void ResetFrameInfo();
+    // The partial zoom window follows playback: its frame is active while paused, a still
+    // picture that changed is drawn in it again, stopping closes it, closing the file resets it.
+    void ZoomFollowsPlayState(bool pictureChanged);
+    void StopZoom();
+    void ResetZoom();
 
     // Persisted values: language, played files, clear flag.
     korvex::CPersistedValues m_persisted;
@@ -143,6 +155,7 @@ private:
 
     // Companions.
     std::unique_ptr<CPlayerCore> m_pPlayer;
+    std::unique_ptr<CRangeDlg> m_pRangeDlg;
 
     std::wstring m_strFilePath;
     // Playback settings of the window (they live for the run): the speed level, the reverse

@@ -38,6 +38,7 @@ void CKorvexDlg::OnCommand(int id) {
     case IDC_BTN_GOTO_START: JumpToStart(true); break;
     case IDC_BTN_GOTO_END: JumpToEnd(true); break;
     case ID_HELP_ABOUT: OnAbout(); break;
+    case ID_TOOL_PARTIAL_ZOOM: OnPartialZoom(); break;
     case ID_TOOL_WAV2G722: {
         CWAV2G722Dlg dialog(this);
         dialog.exec();

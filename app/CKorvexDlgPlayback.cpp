@@ -67,6 +67,7 @@ void CKorvexDlg::PlayOrPause() {
         break;
     case PLAY_STATE_PLAYING:
         m_pPlayer->PauseCore();
+        ZoomFollowsPlayState(false);
         break;
     case PLAY_STATE_PAUSED:
         if (m_playback.bBackPlay) {
@@ -74,6 +75,7 @@ void CKorvexDlg::PlayOrPause() {
         } else {
             m_pPlayer->Resume();
         }
+        ZoomFollowsPlayState(false);
         break;
     default:
         break;
@@ -85,6 +87,7 @@ void CKorvexDlg::StopPlay() {
     CPlayCtrlProxy *proxy = ProxyWhilePlayingOrPaused();
     if (!proxy) return;
     m_timers.Kill(korvex::cmd::TIMER_STATUS);
+    StopZoom();
     proxy->Stop();
     m_pPlayer->SetPlayState(PLAY_STATE_STOPPED);
     UpdatePlayState();
@@ -103,6 +106,7 @@ void CKorvexDlg::ClosePlayFile() {
     m_playback.nSpeedLevel = 0;
     m_pPlayer->Close();
     UpdatePlayState();
+    ResetZoom();
     update();
 }
 
@@ -121,6 +125,7 @@ void CKorvexDlg::Step(bool forward) {
     if (!proxy || !(forward ? proxy->OneByOne() : proxy->OneByOneBack())) return;
     m_pPlayer->SetPlayState(PLAY_STATE_PAUSED);
     UpdatePlayState();
+    ZoomFollowsPlayState(true);
 }
 
 void CKorvexDlg::JumpToStart(bool showText) { Jump(false, showText); }
@@ -132,6 +137,7 @@ void CKorvexDlg::Jump(bool toEnd, bool showText) {
     if (!proxy) return;
     if (toEnd) proxy->GotoEnd(m_pPlayer->TotalFrames());
     else proxy->GotoStart();
+    ZoomFollowsPlayState(true);
     if (showText) {
         SetPicText(toEnd ? korvex::lang::LangQString("IDS_Global_GotoEnd", u"Go to End")
                          : korvex::lang::LangQString("IDS_Global_GotoStart", u"Go to Start"));

@@ -16,6 +16,7 @@ inline constexpr int IDR_CONTEXT_MENU = 308;
 inline constexpr int IDD_ABOUTBOX = 100;
 inline constexpr int IDD_MAIN = 102;           // the main window
 inline constexpr int IDD_FLOAT_BAR = 276;      // the floating control bar
+inline constexpr int IDD_RANGE = 297;          // the partial zoom window
 
 // ---- Menu commands ------------------------------------------------------------------------
 // Every menu item arrives through the main window's one dispatcher with its id; ids between
@@ -154,6 +155,15 @@ inline constexpr int IDC_DIVIDER = 1180;           // the playlist divider while
 inline constexpr int IDOK = 1;
 inline constexpr int IDC_ABOUT_ICON = 128;
 inline constexpr int IDC_LIBRARY_VERSION = 1181;
+
+// ---- Controls of the partial zoom window (template IDD_RANGE) ----------------------------
+
+inline constexpr int IDC_RANGE_PART_LABEL = 1127;  // the vertical "P A R T" label
+inline constexpr int IDC_RANGE_SLIDER = 1128;      // magnification in percent, less 100
+inline constexpr int IDC_RANGE_CLOSE = 1129;
+inline constexpr int IDC_RANGE_THUMBNAIL = 1130;   // the whole picture, with the frame
+inline constexpr int IDC_RANGE_PLAY_SET = 1152;    // "Play" while the frame is active, else "Set"
+inline constexpr int IDC_RANGE_PERCENT = 1153;     // the magnification, read-only
 
 // ---- Window timers --------------------------------------------------------------------------
 // Each window's timers are its own; the ids of different windows never meet.

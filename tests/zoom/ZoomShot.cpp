@@ -1,0 +1,125 @@
+// korvex-zoomshot: the partial zoom window at 400 percent over a paused recording, taken from
+// the screen of a real X server, so that it shows what a person sees:
+//
+//   xvfb-run -a -s "-screen 0 1280x800x24" build/bin/korvex-zoomshot RECORDING FOLDER
+//
+// writes into FOLDER:
+//   zoom-400.png  the main window with the zoom window over its video area (docs/zoom-400.png
+//                 comes from this, made from a `korvex-rec --seconds 4` recording);
+//   view.png      the video area alone, as the screen shows it;
+//   zoom.txt      what the picture shows: the frame number, the part of the picture enlarged,
+//                 and where the zoom window covers the video area.
+// The exit status is 0 only when the window opened, the main view showed the enlarged part and
+// every file was written.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
+#include <QScreen>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+#include <cstdio>
+#include <functional>
+
+#include "AppFont.h"
+#include "CKorvexDlg.h"
+#include "CRangeDlg.h"
+#include "CZoomThumbnail.h"
+#include "VideoSurfaceWidget.h"
+#include "korvex/SettingsStore.h"
+
+namespace {
+
+constexpr int kMagnification = 400;
+// A frame where the scene's blocks overlap the middle of the picture.
+constexpr std::uint32_t kFrame = 30;
+
+bool WaitFor(const std::function<bool()> &done, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms) return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+int Fail(const char *what) {
+    std::fprintf(stderr, "korvex-zoomshot: %s\n", what);
+    return 1;
+}
+
+QImage Grab(const QRect &globalArea) {
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen->grabWindow(0, globalArea.x(), globalArea.y(), globalArea.width(), globalArea.height()).toImage();
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    korvex::UseInterfaceFont();
+    if (argc != 3) return Fail("usage: korvex-zoomshot RECORDING FOLDER");
+    const QString recording = QString::fromLocal8Bit(argv[1]), folder = QString::fromLocal8Bit(argv[2]);
+
+    // English, in a settings folder of its own.
+    QTemporaryDir settings;
+    korvex::SettingsStore store(settings.path().toStdString());
+    if (!settings.isValid() || !store.open() || !store.setNumber("Korvex Language", 2))
+        return Fail("no settings folder");
+    CKorvexDlg dlg(nullptr, settings.path().toStdString());
+    dlg.resize(880, 680);
+    dlg.show();
+    if (!QTest::qWaitForWindowExposed(&dlg)) return Fail("the main window did not show");
+    dlg.move(40, 40);
+
+    dlg.SetFilePath(recording.toStdWString());
+    if (!dlg.OpenPlayFile()) return Fail("the recording did not open");
+    VideoSurfaceWidget *video = dlg.VideoArea();
+    if (!WaitFor([&] { return video->FramesPresented() >= 3; }, 20000)) return Fail("no pictures");
+    dlg.PlayOrPause();
+    CPlayCtrlProxy *proxy = dlg.Player()->Proxy();
+    if (dlg.Player()->PlayState() != PLAY_STATE_PAUSED || !proxy || !proxy->SetCurrentFrameNum(kFrame))
+        return Fail("could not pause on the frame");
+    if (!WaitFor([&] { return proxy->GetCurrentFrameNum() == kFrame; }, 10000)) return Fail("the frame did not show");
+
+    dlg.OnCommand(korvex::cmd::ID_TOOL_PARTIAL_ZOOM);
+    CRangeDlg *zoom = dlg.RangeDlg();
+    if (!zoom || !QTest::qWaitForWindowExposed(zoom)) return Fail("the zoom window did not open");
+    auto *slider = zoom->findChild<QSlider *>(QString::number(korvex::cmd::IDC_RANGE_SLIDER));
+    if (!slider) return Fail("no magnification slider");
+    slider->setValue(kMagnification - korvex::zoom::kMinMagnification);
+
+    // The enlarged part arrives at the video area's own size, and the thumbnail at its own.
+    const std::uint64_t before = video->FramesPresented();
+    if (!WaitFor([&] {
+            return video->FramesPresented() > before && video->CurrentFrame().size() == video->PixelSize() &&
+                   zoom->Thumbnail()->CurrentFrame().size() == zoom->Thumbnail()->PixelSize();
+        }, 10000))
+        return Fail("the main view did not show the enlarged part");
+    QTest::qWait(500);
+
+    const QRect videoArea(video->mapToGlobal(QPoint(0, 0)), video->size());
+    const QRect zoomArea = zoom->frameGeometry();
+    const QImage shot = Grab(dlg.frameGeometry().united(zoomArea).adjusted(-8, -8, 8, 8));
+    const QImage view = Grab(videoArea);
+    if (shot.isNull() || view.isNull()) return Fail("the screen could not be read");
+    if (!shot.save(folder + QStringLiteral("/zoom-400.png")) || !view.save(folder + QStringLiteral("/view.png")))
+        return Fail("could not write the pictures");
+
+    QFile info(folder + QStringLiteral("/zoom.txt"));
+    if (!info.open(QIODevice::WriteOnly | QIODevice::Text)) return Fail("could not write zoom.txt");
+    const korvex::zoom::Rect region = zoom->ShownRegion();
+    const QRect covered = zoomArea.translated(-videoArea.topLeft()).intersected(QRect(QPoint(0, 0), video->size()));
+    QTextStream out(&info);
+    out << "frame " << proxy->GetCurrentFrameNum() << "\n"
+        << "magnification " << zoom->Magnification() << "\n"
+        << "region " << region.left << " " << region.top << " " << region.right << " " << region.bottom << "\n"
+        << "view " << view.width() << " " << view.height() << "\n"
+        << "covered " << covered.x() << " " << covered.y() << " " << covered.width() << " " << covered.height()
+        << "\n";
+    return out.status() == QTextStream::Ok ? 0 : Fail("could not write zoom.txt");
+}
