@@ -184,7 +184,8 @@ TEST_F(ZoomWindow, OpensPausedMagnifiesAndClosingRestoresTheWholePicture) {
 
 // While the frame is active a click puts it there, against a corner when near one, and a drag
 // from inside it moves it, kept inside the thumbnail; elsewhere the window is dragged, but not
-// by its right strip. Steps while paused reach the thumbnail.
+// by its right strip. Steps while paused reach the thumbnail, and a resized view the enlarged
+// part.
 TEST_F(ZoomWindow, TheMouseMovesTheFrameAndTheWindow) {
     CRangeDlg *zoom = Open();
     ASSERT_TRUE(zoom);
@@ -213,6 +214,14 @@ TEST_F(ZoomWindow, TheMouseMovesTheFrameAndTheWindow) {
     const std::uint64_t thumbPictures = zoom->Thumbnail()->FramesPresented();
     m_dlg->StepForward();
     EXPECT_TRUE(WaitFor([&] { return zoom->Thumbnail()->FramesPresented() > thumbPictures; }, 3000));
+
+    // A larger view gets the still, enlarged part again at its new size.
+    const QSize before = Video()->PixelSize();
+    m_dlg->resize(m_dlg->width() + 120, m_dlg->height() + 90);
+    EXPECT_TRUE(WaitFor([&] {
+        const QImage shown = Video()->CurrentFrame();
+        return shown.size() == Video()->PixelSize() && shown.size() != before;
+    }, 5000));
 }
 
 // "Play" posts WM_PLAY_PAUSE and the main window plays on: the frame becomes inactive (it no

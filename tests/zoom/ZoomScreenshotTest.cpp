@@ -57,7 +57,7 @@ TEST(ZoomScreenshot, UnderXvfbTheMainViewShowsFfmpegsCropAndScaleOfTheFrame) {
     // The X server's number is searched from 181 up, away from where other test groups start.
     const auto run = korvex::test::runProcess({"xvfb-run", "-a", "-n", "181", "-s", "-screen 0 1280x800x24", "env",
                                                "QT_QPA_PLATFORM=xcb", KORVEX_ZOOMSHOT_PATH, recording,
-                                               out.path().string()});
+                                               (out.path() / "zoom-400.png").string(), out.path().string()});
     ASSERT_EQ(run.status, 0) << run.err;
 
     auto info = ReadInfo((out.path() / "zoom.txt").string());

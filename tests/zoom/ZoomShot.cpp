@@ -1,14 +1,14 @@
 // korvex-zoomshot: the partial zoom window at 400 percent over a paused recording, taken from
 // the screen of a real X server, so that it shows what a person sees:
 //
-//   xvfb-run -a -s "-screen 0 1280x800x24" build/bin/korvex-zoomshot RECORDING FOLDER
+//   xvfb-run -a -s "-screen 0 1280x800x24" build/bin/korvex-zoomshot RECORDING PICTURE [FOLDER]
 //
-// writes into FOLDER:
-//   zoom-400.png  the main window with the zoom window over its video area (docs/zoom-400.png
-//                 comes from this, made from a `korvex-rec --seconds 4` recording);
-//   view.png      the video area alone, as the screen shows it;
-//   zoom.txt      what the picture shows: the frame number, the part of the picture enlarged,
-//                 and where the zoom window covers the video area.
+// writes PICTURE, the main window with the zoom window over its video area (docs/zoom-400.png
+// comes from this, made from a `korvex-rec --seconds 4` recording), and, when FOLDER is given,
+// into it:
+//   view.png  the video area alone, as the screen shows it;
+//   zoom.txt  what the picture shows: the frame number, the part of the picture enlarged, and
+//             where the zoom window covers the video area.
 // The exit status is 0 only when the window opened, the main view showed the enlarged part and
 // every file was written.
 #include <QApplication>
@@ -62,8 +62,9 @@ QImage Grab(const QRect &globalArea) {
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
     korvex::UseInterfaceFont();
-    if (argc != 3) return Fail("usage: korvex-zoomshot RECORDING FOLDER");
-    const QString recording = QString::fromLocal8Bit(argv[1]), folder = QString::fromLocal8Bit(argv[2]);
+    if (argc != 3 && argc != 4) return Fail("usage: korvex-zoomshot RECORDING PICTURE [FOLDER]");
+    const QString recording = QString::fromLocal8Bit(argv[1]), picture = QString::fromLocal8Bit(argv[2]);
+    const QString folder = argc == 4 ? QString::fromLocal8Bit(argv[3]) : QString();
 
     // English, in a settings folder of its own.
     QTemporaryDir settings;
@@ -107,8 +108,9 @@ int main(int argc, char **argv) {
     const QImage shot = Grab(dlg.frameGeometry().united(zoomArea).adjusted(-8, -8, 8, 8));
     const QImage view = Grab(videoArea);
     if (shot.isNull() || view.isNull()) return Fail("the screen could not be read");
-    if (!shot.save(folder + QStringLiteral("/zoom-400.png")) || !view.save(folder + QStringLiteral("/view.png")))
-        return Fail("could not write the pictures");
+    if (!shot.save(picture)) return Fail("could not write the picture");
+    if (folder.isEmpty()) return 0;
+    if (!view.save(folder + QStringLiteral("/view.png"))) return Fail("could not write view.png");
 
     QFile info(folder + QStringLiteral("/zoom.txt"));
     if (!info.open(QIODevice::WriteOnly | QIODevice::Text)) return Fail("could not write zoom.txt");

@@ -318,7 +318,7 @@ void CRangeDlg::mouseReleaseEvent(QMouseEvent *event) {
     QDialog::mouseReleaseEvent(event);
 }
 
-// ---- The wheel over the main view -----------------------------------------------------------
+// ---- The main view: the wheel, its size ------------------------------------------------------
 
 void CRangeDlg::showEvent(QShowEvent *event) {
     setWindowTitle(Text(kTitle));
@@ -335,10 +335,21 @@ void CRangeDlg::hideEvent(QHideEvent *event) {
 }
 
 bool CRangeDlg::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_pMainView && event->type() == QEvent::Wheel && isVisible()) {
+    if (watched != m_pMainView || !isVisible()) return QDialog::eventFilter(watched, event);
+    if (event->type() == QEvent::Wheel) {
         auto *wheel = static_cast<QWheelEvent *>(event);
         ZoomAtPointer(wheel->position(), wheel->angleDelta().y() / 120.0);
         return true;
+    }
+    // A still picture is enlarged again at the view's new size (a playing one follows with its
+    // next frame), once the view has taken its new size.
+    if (event->type() == QEvent::Resize && m_pPlayer && m_pPlayer->PlayState() == PLAY_STATE_PAUSED &&
+        !m_bRefreshQueued) {
+        m_bRefreshQueued = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_bRefreshQueued = false;
+            RefreshZoom();
+        }, Qt::QueuedConnection);
     }
     return QDialog::eventFilter(watched, event);
 }

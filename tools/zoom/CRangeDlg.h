@@ -97,6 +97,8 @@ private:
     korvex::zoom::Point m_ptLast;
     bool m_bWindowDrag = false;
     QPoint m_ptGrabOffset;
+    // A redraw for the main view's new size is on its way.
+    bool m_bRefreshQueued = false;
 
     CZoomThumbnail *m_pThumb = nullptr;
     QSlider *m_pSlider = nullptr;
