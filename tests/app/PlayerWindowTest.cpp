@@ -1,7 +1,6 @@
 // The main window over the real library: opening recordings and other files, moving video in
 // the video area, pause, steps, keys, the on-picture text and the about box.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -17,6 +16,7 @@
 #include "TestMedia.h"
 #include "TempFolder.h"
 #include "VideoSurfaceWidget.h"
+#include "WaitFor.h"
 #include "korvex/SettingsStore.h"
 
 namespace {
@@ -45,18 +45,6 @@ Box WatchMessageBox(const std::function<void()> &action) {
     poll.start(20);
     action();
     return seen;
-}
-
-// Processes events until `done` holds or the time runs out.
-bool WaitFor(const std::function<bool()> &done, int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QTest::qWait(10);
-    }
-    return true;
 }
 
 class PlayerWindow : public ::testing::Test {

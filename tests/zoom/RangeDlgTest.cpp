@@ -2,7 +2,6 @@
 // it, the magnification, the mouse on the frame and on the window, the play / set button and
 // its message, the wheel over the main view, and every way it closes.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,6 +18,7 @@
 #include "CommandIds.h"
 #include "RecordingFixture.h"
 #include "TempFolder.h"
+#include "WaitFor.h"
 #include "VideoSurfaceWidget.h"
 #include "korvex/SettingsStore.h"
 
@@ -31,16 +31,6 @@ namespace {
 const std::string &Recording() {
     static const std::string path = korvex::test::makeRecording({"--seconds", "6", "--size", "352x288"});
     return path;
-}
-
-bool WaitFor(const std::function<bool()> &done, int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms) return false;
-        QTest::qWait(10);
-    }
-    return true;
 }
 
 // Mean absolute difference per channel of two pictures of the same size (255 when they differ

@@ -12,7 +12,6 @@
 // The exit status is 0 only when the window opened, the main view showed the enlarged part and
 // every file was written.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QScreen>
@@ -29,6 +28,7 @@
 #include "CRangeDlg.h"
 #include "CZoomThumbnail.h"
 #include "VideoSurfaceWidget.h"
+#include "WaitFor.h"
 #include "korvex/SettingsStore.h"
 
 namespace {
@@ -36,16 +36,6 @@ namespace {
 constexpr int kMagnification = 400;
 // A frame where the scene's blocks overlap the middle of the picture.
 constexpr std::uint32_t kFrame = 30;
-
-bool WaitFor(const std::function<bool()> &done, int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms) return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
 
 int Fail(const char *what) {
     std::fprintf(stderr, "korvex-zoomshot: %s\n", what);
