@@ -73,9 +73,17 @@ int main(int argc, char **argv) {
     if (!WaitFor([&] { return video->FramesPresented() >= 3; }, 20000)) return Fail("no pictures");
     dlg.PlayOrPause();
     CPlayCtrlProxy *proxy = dlg.Player()->Proxy();
-    if (dlg.Player()->PlayState() != PLAY_STATE_PAUSED || !proxy || !proxy->SetCurrentFrameNum(kFrame))
-        return Fail("could not pause on the frame");
-    if (!WaitFor([&] { return proxy->GetCurrentFrameNum() == kFrame; }, 10000)) return Fail("the frame did not show");
+    if (dlg.Player()->PlayState() != PLAY_STATE_PAUSED || !proxy) return Fail("could not pause");
+    // The picture stands still, then the frame is located; the library reports the frame asked
+    // for at once, so it is its arrival in the video area that tells it is shown.
+    for (std::uint64_t seen = ~0ull; seen != video->FramesPresented();) {
+        seen = video->FramesPresented();
+        QTest::qWait(300);
+    }
+    const std::uint64_t still = video->FramesPresented();
+    if (!proxy->SetCurrentFrameNum(kFrame) || !WaitFor([&] { return video->FramesPresented() > still; }, 10000) ||
+        proxy->GetCurrentFrameNum() != kFrame)
+        return Fail("the frame did not show");
 
     dlg.OnCommand(korvex::cmd::ID_TOOL_PARTIAL_ZOOM);
     CRangeDlg *zoom = dlg.RangeDlg();
