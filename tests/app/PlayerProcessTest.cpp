@@ -90,12 +90,18 @@ void ExpectMovingPictureUnderXvfb(const std::string &media, const char *display)
     TempFolder tmp;
     const std::string a = (tmp.path() / "a.png").string(), b = (tmp.path() / "b.png").string();
     // Fake outputs asked for by the test environment (KORVEX_GST_FAKESINKS) would leave the
-    // video area black: this test needs the real video sink in the window. The start-up
+    // video area black: this test needs the real video sink in the window. The leak check's slow
+    // unwinder (taken at every allocation) makes GStreamer's start-up take half a minute, long
+    // enough for a short clip to end before it shows: this test is about the picture, so the
+    // player runs with the fast unwinder and without the leak check (the other process test
+    // keeps it), and with Mesa's usual renderer (softpipe, which the slow unwinder needs, draws
+    // a frame or two a second). The start-up
     // (sanitizers, a loaded machine) has no fixed length, and the window is painted only once
     // the file is open, so the first screenshot is retaken (for at most about a minute) until
     // the screen's mean brightness passes a fifth: the menu and status bars alone stay far below.
     const std::string script =
-        "unset KORVEX_GST_FAKESINKS; XDG_CONFIG_HOME='" + tmp.path().string() + "' QT_QPA_PLATFORM=xcb '"
+        "unset KORVEX_GST_FAKESINKS GALLIUM_DRIVER; ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0:fast_unwind_on_malloc=1\" "
+        "XDG_CONFIG_HOME='" + tmp.path().string() + "' QT_QPA_PLATFORM=xcb '"
         KORVEX_PLAYER_PATH "' '" + media + "' & pid=$!; i=0; while [ $i -lt 80 ]; do import -window root '" + a +
         "'; [ \"$(convert '" + a + "' -format '%[fx:mean>0.2]' info:)\" = 1 ] && break; i=$((i+1)); sleep 0.5; "
         "done; sleep 1; import -window root '" + b + "'; kill -TERM $pid; wait $pid";
