@@ -7,6 +7,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "CEvidenceTools.h"
 #include "CRangeDlg.h"
 #include "KorvexEvents.h"
 #include "MessageSink.h"
@@ -45,6 +46,11 @@ CKorvexDlg::CKorvexDlg(QWidget *parent, std::filesystem::path settingsFolder)
     CPlayerOwner::SetMain(this);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Player"));
     qApp->installEventFilter(this);
+}
+
+CEvidenceTools &CKorvexDlg::EvidenceTools() {
+    if (!m_pEvidenceTools) m_pEvidenceTools = std::make_unique<CEvidenceTools>(*this);
+    return *m_pEvidenceTools;
 }
 
 CKorvexDlg::~CKorvexDlg() {

@@ -25,6 +25,7 @@
 #include "MainWndTexts.h"
 #include "PlaybackSettings.h"
 
+class CEvidenceTools;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -105,6 +106,8 @@ public:
     QString PicText() const;
 
     CPlayerCore *Player() const { return m_pPlayer.get(); }
+    // File information, the watermark window and the clip-cut panel (created on first use).
+    CEvidenceTools &EvidenceTools();
     // The window's playback settings, copied whole into the player core before every open.
     const PlaybackSettings &Playback() const { return m_playback; }
     VideoSurfaceWidget *VideoArea() const { return m_pVideo; }
@@ -156,6 +159,7 @@ private:
     // Companions.
     std::unique_ptr<CPlayerCore> m_pPlayer;
     std::unique_ptr<CRangeDlg> m_pRangeDlg;
+    std::unique_ptr<CEvidenceTools> m_pEvidenceTools;
 
     std::wstring m_strFilePath;
     // Playback settings of the window (they live for the run): the speed level, the reverse

@@ -8,6 +8,7 @@
 #include <QTimerEvent>
 
 #include "CAboutDlg.h"
+#include "CEvidenceTools.h"
 #include "CKorvexDlg.h"
 #include "CWAV2G722Dlg.h"
 #include "KorvexEvents.h"
@@ -25,6 +26,7 @@ void CKorvexDlg::OnCommand(int id) {
     switch (id) {
     case ID_FILE_OPEN:
     case IDC_BTN_OPEN: OnOpenFile(); break;
+    case ID_FILE_INFO: EvidenceTools().OnFileInfo(); break;
     case ID_FILE_CLOSE: ClosePlayFile(); break;
     case ID_FILE_EXIT: close(); break;
     case ID_PLAY_PAUSE:
@@ -37,6 +39,8 @@ void CKorvexDlg::OnCommand(int id) {
     case IDC_BTN_LAST_FRAME: StepBackward(); break;
     case IDC_BTN_GOTO_START: JumpToStart(true); break;
     case IDC_BTN_GOTO_END: JumpToEnd(true); break;
+    case ID_VIEW_WATERMARK: EvidenceTools().OnWatermark(); break;
+    case ID_TOOL_CUT: EvidenceTools().OnCut(); break;
     case ID_HELP_ABOUT: OnAbout(); break;
     case ID_TOOL_PARTIAL_ZOOM: OnPartialZoom(); break;
     case ID_TOOL_WAV2G722: {

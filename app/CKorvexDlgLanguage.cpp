@@ -2,6 +2,7 @@
 // status texts and menu texts it refills and shows.
 #include <QAbstractButton>
 
+#include "CEvidenceTools.h"
 #include "CKorvexDlg.h"
 #include "CLanguageParser.h"
 #include "CSkinButton.h"
@@ -29,6 +30,7 @@ void CKorvexDlg::ApplyLanguage(std::int32_t language) {
     UpdatePlayState();
     FillMenuTexts();
     RelabelMenus();
+    if (m_pEvidenceTools) m_pEvidenceTools->ReloadTexts();
 }
 
 void CKorvexDlg::FillButtonTips() {

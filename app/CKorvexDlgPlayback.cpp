@@ -2,6 +2,7 @@
 #include <QFileInfo>
 #include <QLabel>
 
+#include "CEvidenceTools.h"
 #include "CKorvexDlg.h"
 #include "MessageBox.h"
 #include "QtPackResources.h"
@@ -50,6 +51,8 @@ bool CKorvexDlg::OpenPlayFile() {
     proxy->EnableMD(m_bShowMD);
     UpdatePlayState();
     m_timers.Set(korvex::cmd::TIMER_STATUS, kStatusPeriodMs);
+    // The clip-cut panel, when it was open, follows to the new file.
+    if (m_pEvidenceTools) m_pEvidenceTools->OnFileOpened();
     return true;
 }
 
@@ -169,6 +172,7 @@ void CKorvexDlg::UpdatePlayState() {
         m_pFrameTime->clear();
         m_playback.bBackPlay = false;
         m_pPlayer->Reports().ClearWatermark();
+        if (m_pEvidenceTools) m_pEvidenceTools->OnWatermarkCleared();
     }
     if (state == PLAY_STATE_STOPPED) m_pVideo->Clear();
     FillButtonTips();

@@ -175,6 +175,7 @@ inline constexpr unsigned TIMER_HIGH_SPEED = 5;                // main window, 1
 inline constexpr unsigned TIMER_WATERMARK = 10;                // watermark window, 100 ms
 inline constexpr unsigned TIMER_CONVERT_PROGRESS = 11;         // conversion, 10 ms
 inline constexpr unsigned TIMER_CUT_PREVIEW = 12;              // clip-cut panel, 1000 ms
+inline constexpr unsigned TIMER_CUT_PROGRESS = 13;             // clip-cut panel while it copies, 100 ms
 inline constexpr unsigned TIMER_PIC_TEXT = 15;                 // main window, 3000 ms, one shot
 inline constexpr unsigned TIMER_CONTINUOUS_CAPTURE = 9527;     // main window, 1000 ms
 inline constexpr unsigned TIMER_WAV_PROGRESS = 20121221;       // WAV conversion, 100 ms

@@ -1,99 +1,20 @@
-// korvex-cli: recording information, key frames and snapshots for scripts and evidence export.
-#include <condition_variable>
+// korvex-cli: recording information, key frames, snapshots, clips and their checks, for scripts
+// and evidence export. Subcommands beyond the first few have files of their own (CliCommon.h).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "CliCommon.h"
 #include "StreamPlay.h"
 #include "StreamPlayInternal.h"
 #include "WavToG722.h"
 
+using namespace korvex::cli;
+
 namespace {
-
-constexpr int kExitOk = 0;
-constexpr int kExitUsage = 1;
-constexpr int kExitFile = 2;
-
-int usage(const char *msg = nullptr) {
-    if (msg) std::fprintf(stderr, "korvex-cli: %s\n", msg);
-    std::fprintf(stderr,
-                 "usage: korvex-cli info FILE\n"
-                 "       korvex-cli keyframes FILE\n"
-                 "       korvex-cli snapshot FILE (--frame N | --time MS) --format bmp|jpeg -o OUT\n"
-                 "       korvex-cli wav2g722 IN.wav OUT.g722 [--rate 16000|24000|32000]\n");
-    return kExitUsage;
-}
-
-const char *errorText(std::uint32_t e) {
-    switch (e) {
-    case SPLAY_OPEN_FILE_ERROR: return "cannot open the file";
-    case SPLAY_FILE_FORMAT_ERROR: return "not a recording (or damaged beyond use)";
-    case SPLAY_KEY_ERROR: return "encrypted, and the key is missing or wrong";
-    case SPLAY_SEEK_ERROR: return "no such frame or time in the recording";
-    case SPLAY_DEC_VIDEO_ERROR: return "the picture cannot be decoded";
-    case SPLAY_NO_PICTURE: return "no picture decoded";
-    default: return "failed";
-    }
-}
-
-struct IndexWait {
-    std::mutex m;
-    std::condition_variable cv;
-    bool done = false;
-};
-
-void onIndexReady(int32_t, void *user) {
-    auto *w = static_cast<IndexWait *>(user);
-    std::lock_guard<std::mutex> lock(w->m);
-    w->done = true;
-    w->cv.notify_all();
-}
-
-// An open recording on its own port; waits for the full index when asked.
-class Session {
-public:
-    ~Session() {
-        if (port_ >= 0) {
-            SPlay_CloseFile(port_);
-            SPlay_FreePort(port_);
-        }
-    }
-    int open(const char *path, bool wholeIndex) {
-        if (!SPlay_GetPort(&port_)) {
-            std::fprintf(stderr, "korvex-cli: no free port\n");
-            return kExitFile;
-        }
-        SPlay_SetFileRefCallBack(port_, onIndexReady, &wait_);
-        if (const char *key = std::getenv("KORVEX_STREAM_KEY")) SPlay_SetSecretKey(port_, 1, key, 128);
-        if (!SPlay_OpenFile(port_, path)) {
-            std::fprintf(stderr, "korvex-cli: %s: %s\n", path, errorText(SPlay_GetLastError(port_)));
-            return kExitFile;
-        }
-        if (wholeIndex) {
-            std::unique_lock<std::mutex> lock(wait_.m);
-            wait_.cv.wait(lock, [&] { return wait_.done; });
-        }
-        return kExitOk;
-    }
-    int32_t port() const { return port_; }
-
-private:
-    int32_t port_ = -1;
-    IndexWait wait_;
-};
-
-std::string timeText(int32_t port) {
-    SPLAY_TIME t{};
-    if (!SPlay_GetSystemTime(port, &t)) return "none";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.year, t.month, t.day, t.hour, t.minute,
-                  t.second, t.millisecond);
-    return buf;
-}
 
 int cmdInfo(const char *path) {
     SPLAY_PROBE_INFO mi{};
@@ -147,15 +68,6 @@ int cmdKeyframes(const char *path) {
         if (!SPlay_GetNextKeyFramePos(s.port(), pos.nFrameNum, SPLAY_BY_FRAMENUM, &pos)) break;
     }
     return kExitOk;
-}
-
-bool parseNumber(const char *s, uint32_t &out) {
-    if (!s || !*s) return false;
-    char *end = nullptr;
-    unsigned long long v = std::strtoull(s, &end, 10);
-    if (*end || v > 0xFFFFFFFFull || s[0] == '-') return false;
-    out = static_cast<uint32_t>(v);
-    return true;
 }
 
 int cmdSnapshot(int argc, char **argv) {
@@ -255,5 +167,7 @@ int main(int argc, char **argv) {
     if (cmd == "keyframes" && argc == 3) return cmdKeyframes(argv[2]);
     if (cmd == "snapshot") return cmdSnapshot(argc - 2, argv + 2);
     if (cmd == "wav2g722") return cmdWav2G722(argc - 2, argv + 2);
+    if (cmd == "cut") return cmdCut(argc - 2, argv + 2);
+    if (cmd == "verify-clip") return cmdVerifyClip(argc - 2, argv + 2);
     return usage();
 }

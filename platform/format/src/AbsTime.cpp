@@ -60,10 +60,14 @@ bool isValidTime(const AbsTime &t) {
          t.millisecond >= 0 && t.millisecond < 1000;
 }
 
+std::int64_t millisecondsSinceEpoch(const AbsTime &t) {
+  return daysFromCivil(t.year, t.month, t.day) * 86400000 +
+         ((std::int64_t(t.hour) * 60 + t.minute) * 60 + t.second) * 1000 + t.millisecond;
+}
+
 AbsTime addMilliseconds(const AbsTime &t, std::int64_t ms) {
   constexpr std::int64_t kDay = 86400000;
-  std::int64_t total = daysFromCivil(t.year, t.month, t.day) * kDay +
-                       ((std::int64_t(t.hour) * 60 + t.minute) * 60 + t.second) * 1000 + t.millisecond + ms;
+  const std::int64_t total = millisecondsSinceEpoch(t) + ms;
   std::int64_t days = total / kDay;
   std::int64_t rest = total % kDay;
   if (rest < 0) {

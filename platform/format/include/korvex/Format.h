@@ -76,6 +76,9 @@ AbsTime unpackGlobalTime(std::uint32_t);
 bool isValidTime(const AbsTime &);
 // Calendar arithmetic; ms may be negative. The input must be valid.
 AbsTime addMilliseconds(const AbsTime &, std::int64_t ms);
+// Milliseconds from 1970-01-01 00:00:00.000 of the same calendar (no time zone), so that two
+// times of one recorder compare and subtract. The input must be valid.
+std::int64_t millisecondsSinceEpoch(const AbsTime &);
 // "YYYY-MM-DD HH:MM:SS" with an optional ".mmm"; nullopt when malformed or not a real time.
 std::optional<AbsTime> parseTimeText(const std::string &text);
 std::string formatTimeText(const AbsTime &);  // "YYYY-MM-DD HH:MM:SS.mmm"

@@ -1,0 +1,84 @@
+#include "CliCommon.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace korvex::cli {
+
+int usage(const char *msg) {
+    if (msg) std::fprintf(stderr, "korvex-cli: %s\n", msg);
+    std::fprintf(stderr,
+                 "usage: korvex-cli info FILE\n"
+                 "       korvex-cli keyframes FILE\n"
+                 "       korvex-cli snapshot FILE (--frame N | --time MS) --format bmp|jpeg -o OUT\n"
+                 "       korvex-cli wav2g722 IN.wav OUT.g722 [--rate 16000|24000|32000]\n"
+                 "       korvex-cli cut FILE --from T --to T -o OUT [--manifest]\n"
+                 "           T: seconds into the file (12, 12.5) or the recorder's time\n"
+                 "           \"YYYY-MM-DD HH:MM:SS\"; --manifest writes OUT.manifest.json\n"
+                 "       korvex-cli verify-clip CLIP\n");
+    return kExitUsage;
+}
+
+const char *errorText(std::uint32_t e) {
+    switch (e) {
+    case SPLAY_OPEN_FILE_ERROR: return "cannot open the file";
+    case SPLAY_FILE_FORMAT_ERROR: return "not a recording (or damaged beyond use)";
+    case SPLAY_KEY_ERROR: return "encrypted, and the key is missing or wrong";
+    case SPLAY_SEEK_ERROR: return "no such frame or time in the recording";
+    case SPLAY_DEC_VIDEO_ERROR: return "the picture cannot be decoded";
+    case SPLAY_NO_PICTURE: return "no picture decoded";
+    default: return "failed";
+    }
+}
+
+void Session::onIndexReady(int32_t, void *user) {
+    auto *w = static_cast<IndexWait *>(user);
+    std::lock_guard<std::mutex> lock(w->m);
+    w->done = true;
+    w->cv.notify_all();
+}
+
+Session::~Session() {
+    if (port_ >= 0) {
+        SPlay_CloseFile(port_);
+        SPlay_FreePort(port_);
+    }
+}
+
+int Session::open(const char *path, bool wholeIndex) {
+    if (!SPlay_GetPort(&port_)) {
+        std::fprintf(stderr, "korvex-cli: no free port\n");
+        return kExitFile;
+    }
+    SPlay_SetFileRefCallBack(port_, onIndexReady, &wait_);
+    if (const char *key = std::getenv("KORVEX_STREAM_KEY")) SPlay_SetSecretKey(port_, 1, key, 128);
+    if (!SPlay_OpenFile(port_, path)) {
+        std::fprintf(stderr, "korvex-cli: %s: %s\n", path, errorText(SPlay_GetLastError(port_)));
+        return kExitFile;
+    }
+    if (wholeIndex) {
+        std::unique_lock<std::mutex> lock(wait_.m);
+        wait_.cv.wait(lock, [&] { return wait_.done; });
+    }
+    return kExitOk;
+}
+
+std::string timeText(int32_t port) {
+    SPLAY_TIME t{};
+    if (!SPlay_GetSystemTime(port, &t)) return "none";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second, t.millisecond);
+    return buf;
+}
+
+bool parseNumber(const char *s, uint32_t &out) {
+    if (!s || !*s) return false;
+    char *end = nullptr;
+    unsigned long long v = std::strtoull(s, &end, 10);
+    if (*end || v > 0xFFFFFFFFull || s[0] == '-') return false;
+    out = static_cast<uint32_t>(v);
+    return true;
+}
+
+}  // namespace korvex::cli

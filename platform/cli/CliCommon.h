@@ -1,0 +1,56 @@
+#pragma once
+// What the subcommands of korvex-cli share: the exit codes, the error texts of the library, an
+// open recording on a port of its own, and reading numbers from the command line. Each
+// subcommand beyond the first few lives in a file of its own and is declared at the end.
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "StreamPlay.h"
+
+namespace korvex::cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitUsage = 1;  // the command line is wrong
+inline constexpr int kExitFile = 2;   // a file could not be read, written or used
+
+// Prints the message (when given) and the usage; returns kExitUsage.
+int usage(const char *msg = nullptr);
+
+// The library's error number as a sentence.
+const char *errorText(std::uint32_t e);
+
+// An open recording on its own port; waits for the full index when asked.
+class Session {
+public:
+    ~Session();
+    int open(const char *path, bool wholeIndex);
+    int32_t port() const { return port_; }
+
+private:
+    struct IndexWait {
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false;
+    };
+    static void onIndexReady(int32_t port, void *user);
+
+    int32_t port_ = -1;
+    IndexWait wait_;
+};
+
+// "YYYY-MM-DD HH:MM:SS.mmm" of the shown frame, "none" when the stream carries no time.
+std::string timeText(int32_t port);
+
+// A whole number 0..4294967295.
+bool parseNumber(const char *s, uint32_t &out);
+
+// ---- subcommands in files of their own ---------------------------------------------------------
+
+// cut FILE --from T --to T -o OUT [--manifest] (CmdCut.cpp)
+int cmdCut(int argc, char **argv);
+// verify-clip CLIP (CmdVerifyClip.cpp)
+int cmdVerifyClip(int argc, char **argv);
+
+}  // namespace korvex::cli

@@ -1,0 +1,231 @@
+// korvex-cli cut: a clip by the same rules, and through the same copier, as the player's
+// clip-cut panel, with an evidence manifest beside it on request.
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ClipCopier.h"
+#include "ClipManifest.h"
+#include "CliCommon.h"
+#include "korvex/Format.h"
+#include "korvex/Utf8.h"
+
+namespace korvex::cli {
+namespace {
+
+using filecut::CutStatus;
+
+constexpr std::int64_t kMaxPositionMs = 24LL * 3600 * 1000;
+
+// A position as given: milliseconds into the file, or a recorder time.
+struct Position {
+    std::optional<std::int64_t> fileMs;
+    std::optional<fmt::AbsTime> wallClock;
+};
+
+std::optional<Position> parsePosition(const std::string &text) {
+    if (auto t = fmt::parseTimeText(text)) return Position{std::nullopt, t};
+    if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos) return std::nullopt;
+    char *end = nullptr;
+    const double seconds = std::strtod(text.c_str(), &end);
+    if (*end || !std::isfinite(seconds) || seconds * 1000 > double(kMaxPositionMs)) return std::nullopt;
+    return Position{std::llround(seconds * 1000), std::nullopt};
+}
+
+std::string ascii(const char16_t *text) {
+    std::string out;
+    for (; text && *text; ++text) appendUtf8(out, *text);
+    return out;
+}
+
+// The recorder time of a key frame in milliseconds, when it carries a valid one.
+std::optional<std::int64_t> keyTimeMs(const SPLAY_FRAME_POS &pos) {
+    if (pos.nGlobalTime == 0) return std::nullopt;
+    fmt::AbsTime t = fmt::unpackGlobalTime(pos.nGlobalTime);
+    t.millisecond = static_cast<int>(pos.nGlobalMs % 1000);
+    if (!fmt::isValidTime(t)) return std::nullopt;
+    return fmt::millisecondsSinceEpoch(t);
+}
+
+// Every key frame of the open recording, in file order.
+std::vector<SPLAY_FRAME_POS> keyFrames(int32_t port) {
+    std::vector<SPLAY_FRAME_POS> keys;
+    SPLAY_FRAME_POS pos{};
+    if (!SPlay_GetKeyFramePos(port, 0, SPLAY_BY_FRAMENUM, &pos)) return keys;
+    do keys.push_back(pos);
+    while (SPlay_GetNextKeyFramePos(port, keys.back().nFrameNum, SPLAY_BY_FRAMENUM, &pos));
+    return keys;
+}
+
+// A recorder time as a file position: the last key frame stamped at or before it, plus the
+// distance from that stamp. Following the key frames' own stamps keeps a recording whose
+// clock was set while it ran (a jump in its times) right on either side of the jump.
+bool wallClockToFileMs(const std::vector<SPLAY_FRAME_POS> &keys, const fmt::AbsTime &when, std::int64_t &ms,
+                       std::string &why) {
+    const std::int64_t target = fmt::millisecondsSinceEpoch(when);
+    const SPLAY_FRAME_POS *best = nullptr;
+    std::int64_t bestTime = 0;
+    bool anyTime = false;
+    for (const SPLAY_FRAME_POS &k : keys) {
+        const auto t = keyTimeMs(k);
+        if (!t) continue;
+        anyTime = true;
+        if (*t <= target) {
+            best = &k;
+            bestTime = *t;
+        }
+    }
+    if (!anyTime) {
+        why = "the recording carries no recorder time";
+        return false;
+    }
+    if (!best) {
+        why = fmt::formatTimeText(when) + " is before the recording";
+        return false;
+    }
+    ms = std::int64_t{best->nFrameTime} + (target - bestTime);
+    return true;
+}
+
+// The recorder time of frame `frame`, or "" when the stream carries none there.
+std::string frameTime(int32_t port, std::uint32_t frame) {
+    if (!SPlay_SetCurrentFrameNum(port, frame)) return {};
+    const std::string t = timeText(port);
+    return t == "none" ? std::string() : t;
+}
+
+}  // namespace
+
+int cmdCut(int argc, char **argv) {
+    if (argc < 1) return usage();
+    const char *path = argv[0];
+    std::optional<Position> from, to;
+    const char *out = nullptr;
+    bool manifest = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const char *v = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (a == "--from" || a == "--to") {
+            auto &slot = a == "--from" ? from : to;
+            if (!v || !(slot = parsePosition(v)))
+                return usage((a + " takes seconds or a time \"YYYY-MM-DD HH:MM:SS\"").c_str());
+            ++i;
+        } else if (a == "-o") {
+            if (!v) return usage("-o needs a file name");
+            out = v;
+            ++i;
+        } else if (a == "--manifest") {
+            manifest = true;
+        } else {
+            return usage(("unknown option " + a).c_str());
+        }
+    }
+    if (!from || !to) return usage("give both --from and --to");
+    if (!out) return usage("-o OUT is missing");
+
+    Session s;
+    if (int r = s.open(path, true)) return r;
+    const int32_t port = s.port();
+
+    // Both positions as milliseconds into the file.
+    std::vector<SPLAY_FRAME_POS> keys;
+    if (from->wallClock || to->wallClock) keys = keyFrames(port);
+    std::int64_t fromMs = 0, toMs = 0;
+    for (auto [position, ms] : {std::pair{&*from, &fromMs}, std::pair{&*to, &toMs}}) {
+        std::string why;
+        if (position->fileMs) {
+            *ms = *position->fileMs;
+        } else if (!wallClockToFileMs(keys, *position->wallClock, *ms, why)) {
+            std::fprintf(stderr, "korvex-cli: %s: %s\n", path, why.c_str());
+            return kExitFile;
+        }
+    }
+    if (fromMs > toMs) return usage("--from is after --to");
+    const std::uint32_t fileSeconds = SPlay_GetFileTime(port);
+    if (toMs / 1000 > fileSeconds) {
+        std::fprintf(stderr, "korvex-cli: %s: the recording is %u s long; --to is beyond its end\n", path, fileSeconds);
+        return kExitFile;
+    }
+
+    // The key frame at or before the start, and the one after the end; without one after the
+    // end the clip runs to the end of the file.
+    SPLAY_FRAME_POS startPos{}, endPos{};
+    const bool startFound = SPlay_GetKeyFramePos(port, static_cast<std::uint32_t>(fromMs), SPLAY_BY_FRAMETIME, &startPos);
+    if (!startFound && SPlay_GetLastError(port) != SPLAY_SEEK_ERROR) {
+        std::fprintf(stderr, "korvex-cli: %s: %s\n", path, errorText(SPlay_GetLastError(port)));
+        return kExitFile;
+    }
+    const bool endFound = SPlay_GetNextKeyFramePos(port, static_cast<std::uint32_t>(toMs), SPLAY_BY_FRAMETIME, &endPos);
+    if (!endFound && SPlay_GetLastError(port) != SPLAY_SEEK_ERROR) {
+        std::fprintf(stderr, "korvex-cli: %s: %s\n", path, errorText(SPlay_GetLastError(port)));
+        return kExitFile;
+    }
+
+    filecut::CClipSource source;
+    if (!source.Open(path)) {
+        std::fprintf(stderr, "korvex-cli: %s: %s\n", path, errorText(SPLAY_OPEN_FILE_ERROR));
+        return kExitFile;
+    }
+    filecut::CutRequest request;
+    request.range = filecut::RangeFromKeyFrames(startFound ? &startPos : nullptr, endFound ? &endPos : nullptr,
+                                                source.Size());
+    request.nHeaderLength = SPlay_GetFileHeadLength();
+    request.strOutput = out;
+    filecut::CSha256 clipHash;
+    if (manifest) request.onWritten = [&](const std::uint8_t *data, std::size_t size) { clipHash.Update(data, size); };
+    const filecut::CutResult result = filecut::CopyClip(source, request, nullptr);
+    if (result.status != CutStatus::Succeeded) {
+        std::fprintf(stderr, "korvex-cli: %s\n", ascii(filecut::CutStatusText(result.status)->def).c_str());
+        return kExitFile;
+    }
+
+    const std::uint32_t totalFrames = SPlay_GetFileTotalFrames(port);
+    filecut::ClipFrame first, last;
+    first.nNumber = startFound ? startPos.nFrameNum : 0;
+    last.nNumber = endFound ? endPos.nFrameNum - 1 : (totalFrames ? totalFrames - 1 : 0);
+    first.strTime = frameTime(port, first.nNumber);
+    last.strTime = frameTime(port, last.nNumber);
+    const std::uint64_t headerBytes = result.bHeaderWritten ? request.nHeaderLength : 0;
+    std::printf("clip: %s\n", out);
+    std::printf("bytes: %llu\n", static_cast<unsigned long long>(result.nBytesWritten));
+    std::printf("header: %llu\n", static_cast<unsigned long long>(headerBytes));
+    std::printf("source_range: %llu %llu\n", static_cast<unsigned long long>(result.body.nStart),
+                static_cast<unsigned long long>(result.body.nEnd));
+    std::printf("first_frame: %u %s\n", first.nNumber, first.strTime.empty() ? "none" : first.strTime.c_str());
+    std::printf("last_frame: %u %s\n", last.nNumber, last.strTime.empty() ? "none" : last.strTime.c_str());
+    if (!manifest) return kExitOk;
+
+    filecut::ClipManifest m;
+    m.strTool = "korvex-cli " KORVEX_VERSION;
+    char *absolute = ::realpath(path, nullptr);
+    m.strSourcePath = absolute ? absolute : path;
+    std::free(absolute);
+    m.nSourceSize = source.Size();
+    const std::optional<std::string> sourceHash = filecut::Sha256OfFile(m.strSourcePath);
+    const std::string clipPath = out;
+    m.strClipName = clipPath.substr(clipPath.find_last_of('/') + 1);
+    m.nClipSize = result.nBytesWritten;
+    m.strClipSha256 = clipHash.HexDigest();
+    m.nHeaderBytes = static_cast<std::uint32_t>(headerBytes);
+    m.range = result.body;
+    m.first = first;
+    m.last = last;
+    const std::string manifestPath = filecut::ManifestPathFor(clipPath);
+    if (!sourceHash) {
+        std::fprintf(stderr, "korvex-cli: %s: cannot read the source again for its SHA-256\n", path);
+        return kExitFile;
+    }
+    m.strSourceSha256 = *sourceHash;
+    if (!filecut::WriteManifest(manifestPath, m)) {
+        std::fprintf(stderr, "korvex-cli: cannot write %s\n", manifestPath.c_str());
+        return kExitFile;
+    }
+    std::printf("manifest: %s\n", manifestPath.c_str());
+    return kExitOk;
+}
+
+}  // namespace korvex::cli
