@@ -9,7 +9,7 @@ PKGS=(
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
   gstreamer1.0-gl gstreamer1.0-x gstreamer1.0-alsa qt6-qpa-plugins
-  libsdl2-dev libtinyxml-dev libjpeg-dev nettle-dev
+  libsdl2-dev libtinyxml-dev libjpeg-dev nettle-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libc6-dbg
   xvfb xauth x11-apps imagemagick fonts-liberation fonts-noto-cjk
   espeak-ng
