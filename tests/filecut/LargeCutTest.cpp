@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "FfmpegTools.h"
 #include "Process.h"
@@ -42,33 +43,37 @@ TEST(LargeCut, ClipBeyondTwoAndAHalfGiB) {
     const std::string rec = tempPath("-3gib.mp4");
     const std::string clip = tempPath("-clip.mp4");
     cleanup.paths = {rec, clip};
-    // 40 Mbit/s for 11 minutes: about 3.3 GB, one GOP of 720p encoded and repeated.
-    const ProcessResult made = runRecorder({"--loop", "--seconds", "660", "--size", "1280x720", "--bitrate", "40M",
-                                            "--gop", "50", "--audio", "none", rec});
+    // 67 minutes of 1080p, one GOP encoded and repeated: about 3.6 GB.
+    const ProcessResult made = runRecorder({"--loop", "--seconds", "4000", "--size", "1920x1080", "--gop", "50",
+                                            "--audio", "none", rec});
     ASSERT_EQ(made.status, 0) << made.err;
     const std::uint64_t size = fs::file_size(rec);
     ASSERT_GT(size, 3 * kGiB);
 
-    // The first key frame past 2.5 GiB; the clip runs from there to the end of the file.
-    std::istringstream keys(Cli({"keyframes", rec}).out);
-    std::uint32_t frame = 0, ms = 0;
-    std::uint64_t offset = 0;
-    bool found = false;
-    while (keys >> frame >> ms >> offset)
-        if (offset > 5 * kGiB / 2) {
-            found = true;
-            break;
-        }
-    ASSERT_TRUE(found);
-    const ProcessResult cut = Cli({"cut", rec, "--from", std::to_string(ms / 1000.0), "--to", "660", "-o", clip});
+    // From the first key frame past 2.5 GiB, a minute.
+    struct Key {
+        std::uint32_t frame, ms;
+        std::uint64_t offset;
+    };
+    std::vector<Key> keys;
+    std::istringstream lines(Cli({"keyframes", rec}).out);
+    for (Key k{}; lines >> k.frame >> k.ms >> k.offset;) keys.push_back(k);
+    std::size_t first = 0;
+    while (first < keys.size() && keys[first].offset <= 5 * kGiB / 2) ++first;
+    ASSERT_LT(first + 40, keys.size());
+    const Key start = keys[first], end = keys[first + 30];  // a key frame every 2 s
+    const ProcessResult cut = Cli({"cut", rec, "--from", std::to_string(start.ms / 1000.0), "--to",
+                                   std::to_string((end.ms - 1) / 1000.0), "-o", clip});
     ASSERT_EQ(cut.status, 0) << cut.err;
-    EXPECT_NE(cut.out.find("source_range: " + std::to_string(offset) + " " + std::to_string(size)), std::string::npos)
+    EXPECT_NE(cut.out.find("source_range: " + std::to_string(start.offset) + " " + std::to_string(end.offset)),
+              std::string::npos)
         << cut.out;
-    ASSERT_EQ(fs::file_size(clip), 40 + size - offset);
+    ASSERT_EQ(fs::file_size(clip), 40 + end.offset - start.offset);
 
     // Byte for byte: the header, then the source from the key frame on.
     EXPECT_EQ(runProcess({"cmp", "-n", "40", clip, rec}).status, 0);
-    const ProcessResult same = runProcess({"cmp", "-i", "40:" + std::to_string(offset), clip, rec});
+    const ProcessResult same = runProcess(
+        {"cmp", "-n", std::to_string(end.offset - start.offset), "-i", "40:" + std::to_string(start.offset), clip, rec});
     EXPECT_EQ(same.status, 0) << same.out << same.err;
 
     // It plays: the library opens it, and counts the frames ffprobe decodes.
@@ -77,6 +82,6 @@ TEST(LargeCut, ClipBeyondTwoAndAHalfGiB) {
     const std::size_t at = info.out.find("frames: ");
     ASSERT_NE(at, std::string::npos);
     const long frames = std::atol(info.out.c_str() + at + 8);
-    EXPECT_EQ(frames, static_cast<long>(660 * 25 - frame));
+    EXPECT_EQ(frames, static_cast<long>(end.frame - start.frame));
     EXPECT_EQ(ffprobeVideo(clip, 40).frames, frames);
 }
