@@ -4,7 +4,6 @@
 // selection of a common-format file, the index that is not ready yet, and the panel following
 // the open file until it is closed.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +26,7 @@
 #include "StreamPlayInternal.h"
 #include "TempFolder.h"
 #include "TestMedia.h"
+#include "WaitFor.h"
 #include "korvex/SettingsStore.h"
 
 namespace fs = std::filesystem;
@@ -44,16 +44,6 @@ const std::string &Recording() {
 std::string ReadAll(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
-}
-
-bool WaitFor(const std::function<bool()> &done, int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms) return false;
-        QTest::qWait(10);
-    }
-    return true;
 }
 
 // What the dialogs raised while an action runs were, and how they were answered: a save

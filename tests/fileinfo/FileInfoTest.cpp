@@ -2,7 +2,6 @@
 // types, what it shows of the main window's open file, that it leaves no file open, and the
 // main window's File Information command.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -17,6 +16,7 @@
 #include "CKorvexDlg.h"
 #include "RecordingFixture.h"
 #include "TempFolder.h"
+#include "WaitFor.h"
 #include "korvex/SettingsStore.h"
 
 namespace {
@@ -121,9 +121,7 @@ TEST(FileInfo, MainWindowCommand) {
 
     const std::string rec = korvex::test::makeRecording({"--seconds", "4", "--size", "320x240", "--fps", "25"});
     main.OpenFromCommandLine(QString::fromStdString(rec));
-    QElapsedTimer timer;
-    timer.start();
-    while (main.FrameRate() == 0 && timer.elapsed() < 10000) QTest::qWait(20);
+    WaitFor([&] { return main.FrameRate() != 0; }, 10000);
     main.OnCommand(korvex::cmd::ID_FILE_INFO);
     const QString name = QString::fromStdString(std::filesystem::path(rec).filename().string());
     EXPECT_EQ(seen, (QStringList{"File Information", name, "320 * 240", "25 fps"}));

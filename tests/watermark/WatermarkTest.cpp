@@ -3,7 +3,6 @@
 // on, and in the main window over a recording that carries a watermark: placed over the
 // picture, filled while it plays, blanked when playback stops.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -14,6 +13,7 @@
 #include "RecordingFixture.h"
 #include "TempFolder.h"
 #include "VideoSurfaceWidget.h"
+#include "WaitFor.h"
 #include "korvex/Format.h"
 #include "korvex/SettingsStore.h"
 
@@ -74,9 +74,7 @@ TEST(Watermark, WindowFollowsTheRecord) {
     const auto record = Record(Packed(2026, 1, 2, 3, 4, 5), 42, {0xDE, 0xAD, 0xBE, 0xEF, 0, 1}, 4, 5, 6);
     player.Reports().StoreWatermark(record.data(), 17);
     window.show();
-    QElapsedTimer timer;
-    timer.start();
-    while (window.FieldText(CWaterMarkDlg::IDC_MAC).isEmpty() && timer.elapsed() < 2000) QTest::qWait(20);
+    WaitFor([&] { return !window.FieldText(CWaterMarkDlg::IDC_MAC).isEmpty(); }, 2000);
     const Texts shown{"de:ad:be:ef:00:01", "42", "6", "2026-01-02 03:04:05", "5", "4"};
     EXPECT_EQ(Fields(window), shown);
 
@@ -114,9 +112,7 @@ TEST(Watermark, MainWindowShowsAndBlanksIt) {
     EXPECT_EQ(window->height(), 200);
     EXPECT_EQ(window->geometry().topLeft(), picture->mapToGlobal(QPoint(0, picture->height() - 200)));
 
-    QElapsedTimer timer;
-    timer.start();
-    while (window->FieldText(CWaterMarkDlg::IDC_MAC).trimmed().isEmpty() && timer.elapsed() < 10000) QTest::qWait(20);
+    WaitFor([&] { return !window->FieldText(CWaterMarkDlg::IDC_MAC).trimmed().isEmpty(); }, 10000);
     EXPECT_EQ(window->FieldText(CWaterMarkDlg::IDC_MAC), "0a:1b:2c:3d:4e:5f");
     EXPECT_EQ(window->FieldText(CWaterMarkDlg::IDC_SERIAL), "987654");
     EXPECT_EQ(window->FieldText(CWaterMarkDlg::IDC_CHANNEL), "2");
