@@ -1,6 +1,6 @@
 // A cut beyond 2.5 GiB of a 3 GiB recording: the clip equals the source's bytes there (as cmp
 // sees them), plays, and holds as many frames as ffprobe counts. Makes and reads about 4 GB,
-// so it runs only when asked: KORVEX_LARGE_TESTS=1 ctest -R filecut.large (or the test
+// so it runs only when asked: KORVEX_LARGE_TESTS=1 ctest -R filecut.LargeCut (or the test
 // program with the variable set).
 #include <gtest/gtest.h>
 
