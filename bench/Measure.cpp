@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 namespace bench {
@@ -42,6 +43,35 @@ std::string recording(const std::string &name, const std::string &recArgs) {
 
 std::string recording1080p() {
     return recording("rt-1080p.mp4", "--codec h264 --size 1920x1080 --fps 25 --gop 50 --seconds 90 --loop --audio none");
+}
+
+std::string recordingCamera1080p() {
+    const std::string name = "camera-1080p.mp4";
+    const std::string path = dataDir() + "/" + name;
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 && st.st_size > 0) return path;
+    if (!haveProgram("ffmpeg", "the camera-like recording")) return {};
+    // The scene streams through a pipe: written out, 30 s of noisy 1080p would take a gigabyte.
+    // ffmpeg runs a little longer than the recorder reads and ends when the pipe closes.
+    const std::string fifo = dataDir() + "/camera-scene.nut";
+    const std::string cmd = "rm -f '" + fifo + "' && mkfifo '" + fifo + "' && " +
+                            "{ ffmpeg -nostdin -v quiet -y -f lavfi -i "
+                            "'testsrc2=size=1920x1080:rate=25,noise=alls=10:allf=t' -t 32 "
+                            "-c:v rawvideo -pix_fmt yuv420p -f nut '" + fifo + "' & } ; '" + KORVEX_REC_PATH +
+                            "' --input '" + fifo + "' --codec h264 --size 1920x1080 --fps 25 --gop 50 "
+                            "--bitrate 4M --seconds 30 --audio none '" + path + "' >/dev/null; s=$?; wait; "
+                            "rm -f '" + fifo + "'; exit $s";
+    if (runCommand(cmd) != 0) {
+        std::remove(path.c_str());
+        return {};
+    }
+    return path;
+}
+
+bool haveProgram(const std::string &program, const std::string &measure) {
+    if (runCommand("command -v '" + program + "' >/dev/null 2>&1") == 0) return true;
+    std::fprintf(stderr, "%s: skipped: %s is not installed\n", measure.c_str(), program.c_str());
+    return false;
 }
 
 }  // namespace bench

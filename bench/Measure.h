@@ -14,6 +14,10 @@ struct Measure {
     std::function<double()> run;
 };
 
+// What a measure returns when something it needs is missing from the machine (it says what on
+// standard error): it is reported as skipped, not failed.
+inline constexpr double kSkipped = -2;
+
 std::vector<Measure> &registry();
 
 struct Register {
@@ -30,5 +34,11 @@ std::string dataDir();                   // where bench recordings are kept betw
 std::string recording(const std::string &name, const std::string &recArgs);
 // 1080p25 H.264, 50-frame GOPs, 90 s, no sound: the recording of the real-time measures.
 std::string recording1080p();
+// 1080p25 H.264 at 4 Mbit/s, 30 s, no sound, of a moving test scene with sensor-like noise in
+// every frame: what a camera records, as costly to decode as such a recording is.
+std::string recordingCamera1080p();
+// True when `program` is on the PATH; otherwise says on standard error that `measure` is
+// skipped for want of it.
+bool haveProgram(const std::string &program, const std::string &measure);
 
 }  // namespace bench

@@ -19,7 +19,9 @@ int main(int argc, char **argv) {
         if (!wanted) continue;
         ranAny = true;
         const double v = m.run();
-        if (v < 0) {
+        if (v == bench::kSkipped) {
+            std::printf("%s: skipped\n", m.name.c_str());
+        } else if (v < 0) {
             std::printf("%s: failed\n", m.name.c_str());
             status = 1;
         } else {

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace splay {
 namespace {
 
@@ -53,19 +57,80 @@ void ColorAdjust::configure(const ColorValues &v, double gain) {
     o_ = {fix(zero.r) + 32768, fix(zero.g) + 32768, fix(zero.b) + 32768};
 }
 
-void ColorAdjust::apply(std::uint8_t *pixels, int width, int height, int stride) const {
-    if (identity_) return;
-    const std::array<std::int32_t, 9> m = m_;
-    const std::array<std::int32_t, 3> o = o_;
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t *p = pixels + static_cast<std::ptrdiff_t>(y) * stride;
-        for (int x = 0; x < width; ++x, p += 4) {
-            const std::int32_t b = p[0], g = p[1], r = p[2];
-            p[2] = clamp8((m[0] * r + m[1] * g + m[2] * b + o[0]) >> 16);
-            p[1] = clamp8((m[3] * r + m[4] * g + m[5] * b + o[1]) >> 16);
-            p[0] = clamp8((m[6] * r + m[7] * g + m[8] * b + o[2]) >> 16);
+namespace {
+
+struct Affine {
+    const std::int32_t *m, *o;
+    void pixel(std::uint8_t *p) const {
+        const std::int32_t b = p[0], g = p[1], r = p[2];
+        p[2] = clamp8((m[0] * r + m[1] * g + m[2] * b + o[0]) >> 16);
+        p[1] = clamp8((m[3] * r + m[4] * g + m[5] * b + o[1]) >> 16);
+        p[0] = clamp8((m[6] * r + m[7] * g + m[8] * b + o[2]) >> 16);
+    }
+    void rows(std::uint8_t *pixels, int width, int height, int stride) const {
+        for (int y = 0; y < height; ++y) {
+            std::uint8_t *p = pixels + static_cast<std::ptrdiff_t>(y) * stride;
+            for (int x = 0; x < width; ++x, p += 4) pixel(p);
         }
     }
+};
+
+#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+#define SPLAY_COLOR_AVX2 1
+#define SPLAY_AVX2 __attribute__((target("avx2")))
+
+// One output channel of eight pixels: row `row` of the matrix over R, G, B, plus its offset,
+// shifted back from 16.16 and clamped to 0..255.
+SPLAY_AVX2 inline __m256i channelAvx2(const __m256i *m, __m256i o, __m256i r, __m256i g, __m256i b) {
+    __m256i s = _mm256_add_epi32(_mm256_mullo_epi32(m[0], r), _mm256_mullo_epi32(m[1], g));
+    s = _mm256_add_epi32(s, _mm256_add_epi32(_mm256_mullo_epi32(m[2], b), o));
+    return _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(s, 16), _mm256_setzero_si256()),
+                            _mm256_set1_epi32(0xFF));
+}
+
+// Eight pixels a step in 32-bit lanes: the products and sums are those of Affine::pixel, so
+// the result is the same to the bit.
+SPLAY_AVX2 void rowsAvx2(const Affine &a, std::uint8_t *pixels, int width, int height, int stride) {
+    const __m256i byte = _mm256_set1_epi32(0xFF), top = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    __m256i m[9], o[3];
+    for (int i = 0; i < 9; ++i) m[i] = _mm256_set1_epi32(a.m[i]);
+    for (int i = 0; i < 3; ++i) o[i] = _mm256_set1_epi32(a.o[i]);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t *p = pixels + static_cast<std::ptrdiff_t>(y) * stride;
+        int x = 0;
+        for (; x + 8 <= width; x += 8, p += 32) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+            const __m256i b = _mm256_and_si256(v, byte);
+            const __m256i g = _mm256_and_si256(_mm256_srli_epi32(v, 8), byte);
+            const __m256i r = _mm256_and_si256(_mm256_srli_epi32(v, 16), byte);
+            const __m256i out = _mm256_or_si256(
+                _mm256_or_si256(_mm256_and_si256(v, top), channelAvx2(m + 6, o[2], r, g, b)),
+                _mm256_or_si256(_mm256_slli_epi32(channelAvx2(m + 3, o[1], r, g, b), 8),
+                                _mm256_slli_epi32(channelAvx2(m, o[0], r, g, b), 16)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), out);
+        }
+        for (; x < width; ++x, p += 4) a.pixel(p);
+    }
+}
+
+bool haveAvx2() {
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+#endif
+
+}  // namespace
+
+void ColorAdjust::apply(std::uint8_t *pixels, int width, int height, int stride) const {
+    if (identity_) return;
+#ifdef SPLAY_COLOR_AVX2
+    if (haveAvx2()) return rowsAvx2(Affine{m_.data(), o_.data()}, pixels, width, height, stride);
+#endif
+    Affine{m_.data(), o_.data()}.rows(pixels, width, height, stride);
+}
+
+void ColorAdjust::applyScalar(std::uint8_t *pixels, int width, int height, int stride) const {
+    if (!identity_) Affine{m_.data(), o_.data()}.rows(pixels, width, height, stride);
 }
 
 }  // namespace splay
