@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
+#include "output/Simd.h"
 
 namespace splay {
 namespace {
@@ -75,9 +73,7 @@ struct Affine {
     }
 };
 
-#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
-#define SPLAY_COLOR_AVX2 1
-#define SPLAY_AVX2 __attribute__((target("avx2")))
+#ifdef SPLAY_HAVE_AVX2_CODE
 
 // One output channel of eight pixels: row `row` of the matrix over R, G, B, plus its offset,
 // shifted back from 16.16 and clamped to 0..255.
@@ -113,17 +109,13 @@ SPLAY_AVX2 void rowsAvx2(const Affine &a, std::uint8_t *pixels, int width, int h
     }
 }
 
-bool haveAvx2() {
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have;
-}
 #endif
 
 }  // namespace
 
 void ColorAdjust::apply(std::uint8_t *pixels, int width, int height, int stride) const {
     if (identity_) return;
-#ifdef SPLAY_COLOR_AVX2
+#ifdef SPLAY_HAVE_AVX2_CODE
     if (haveAvx2()) return rowsAvx2(Affine{m_.data(), o_.data()}, pixels, width, height, stride);
 #endif
     Affine{m_.data(), o_.data()}.rows(pixels, width, height, stride);

@@ -5,13 +5,30 @@
 
 extern "C" {
 #include <jpeglib.h>
+#include <libavutil/pixfmt.h>
 #include <libavutil/frame.h>
 #include <libswscale/swscale.h>
 }
 
 namespace splay {
+namespace {
+
+constexpr int kRowAlign = 64;  // libswscale's vector code wants aligned rows
+
+int alignRow(int bytes) { return (bytes + kRowAlign - 1) / kRowAlign * kRowAlign; }
+
+bool scalesByPlanes(const AVFrame *f) {
+    return f->format == AV_PIX_FMT_YUV420P || f->format == AV_PIX_FMT_YUVJ420P;
+}
+
+}  // namespace
 
 PictureConverter::~PictureConverter() { sws_freeContext(ctx_); }
+
+void PictureConverter::setPortable(bool on) {
+    luma_.setPortable(on);
+    chroma_.setPortable(on);
+}
 
 bool PictureConverter::toRgb32(const AVFrame *src, std::vector<std::uint8_t> &dst, int &width, int &height,
                                int &stride, int outWidth, int outHeight, bool highQuality) {
@@ -20,13 +37,45 @@ bool PictureConverter::toRgb32(const AVFrame *src, std::vector<std::uint8_t> &ds
     height = outHeight > 0 ? outHeight : src->height;
     stride = width * 4;
     const int flags = highQuality ? SWS_BICUBIC : SWS_FAST_BILINEAR;
-    ctx_ = sws_getCachedContext(ctx_, src->width, src->height, static_cast<AVPixelFormat>(src->format), width, height,
+    const std::uint8_t *const *in = src->data;
+    const int *inStrides = src->linesize;
+    int inWidth = src->width, inHeight = src->height;
+    const std::uint8_t *scaled[4] = {};
+    int scaledStrides[4] = {};
+    if ((width != src->width || height != src->height) && scalesByPlanes(src)) {
+        const int cw = (width + 1) / 2, ch = (height + 1) / 2;
+        const int yStride = alignRow(width), cStride = alignRow(cw);
+        const std::size_t ySize = static_cast<std::size_t>(yStride) * height;
+        const std::size_t cSize = static_cast<std::size_t>(cStride) * ch;
+        planes_.resize(ySize + 2 * cSize + kRowAlign);
+        std::uint8_t *base = planes_.data() + (kRowAlign - reinterpret_cast<std::uintptr_t>(planes_.data()) % kRowAlign);
+        scaled[0] = base;
+        scaled[1] = base + ySize;
+        scaled[2] = base + ySize + cSize;
+        scaledStrides[0] = yStride;
+        scaledStrides[1] = scaledStrides[2] = cStride;
+        luma_.scale({src->data[0], src->linesize[0], src->width, src->height}, base, yStride, width, height,
+                    highQuality);
+        // The colour planes cover the picture at half its size, an odd edge included.
+        const PlaneScaler::Plane u{src->data[1], src->linesize[1], (src->width + 1) / 2, (src->height + 1) / 2,
+                                   src->width / 2.0, src->height / 2.0};
+        PlaneScaler::Plane v = u;
+        v.data = src->data[2];
+        v.stride = src->linesize[2];
+        chroma_.scale(u, base + ySize, cStride, cw, ch, highQuality, width / 2.0, height / 2.0);
+        chroma_.scale(v, base + ySize + cSize, cStride, cw, ch, highQuality, width / 2.0, height / 2.0);
+        in = scaled;
+        inStrides = scaledStrides;
+        inWidth = width;
+        inHeight = height;
+    }
+    ctx_ = sws_getCachedContext(ctx_, inWidth, inHeight, static_cast<AVPixelFormat>(src->format), width, height,
                                 AV_PIX_FMT_BGR0, flags, nullptr, nullptr, nullptr);
     if (!ctx_) return false;
     dst.resize(static_cast<std::size_t>(stride) * height);
     std::uint8_t *planes[4] = {dst.data(), nullptr, nullptr, nullptr};
     int strides[4] = {stride, 0, 0, 0};
-    return sws_scale(ctx_, src->data, src->linesize, 0, src->height, planes, strides) == height;
+    return sws_scale(ctx_, in, inStrides, 0, inHeight, planes, strides) == height;
 }
 
 bool PictureConverter::toPacked24(const AVFrame *src, std::vector<std::uint8_t> &dst, bool bgr) {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "output/PlaneScaler.h"
+
 extern "C" {
 struct AVFrame;
 struct SwsContext;
@@ -17,14 +19,22 @@ public:
     PictureConverter(const PictureConverter &) = delete;
     PictureConverter &operator=(const PictureConverter &) = delete;
 
-    // Converts to B, G, R, X rows of the given size (the picture's own size when 0).
+    // Converts to B, G, R, X rows of the given size (the picture's own size when 0). A 4:2:0
+    // picture of 8-bit planes (what the decoders give) is scaled plane by plane, the colour
+    // planes at their quarter size, and converted at the size shown; other kinds go through
+    // libswscale in one step.
     bool toRgb32(const AVFrame *src, std::vector<std::uint8_t> &dst, int &width, int &height,
                  int &stride, int outWidth = 0, int outHeight = 0, bool highQuality = true);
     // Packed B, G, R rows (for BMP) or R, G, B rows (for JPEG), no padding.
     bool toPacked24(const AVFrame *src, std::vector<std::uint8_t> &dst, bool bgr);
 
+    // The portable code of the plane scaling alone, for comparing the two.
+    void setPortable(bool on);
+
 private:
     SwsContext *ctx_ = nullptr;
+    PlaneScaler luma_, chroma_;
+    std::vector<std::uint8_t> planes_;  // the scaled Y, U and V planes
 };
 
 // A complete 24-bit bottom-up BMP file of a picture given as packed B, G, R rows.

@@ -1,0 +1,187 @@
+// The picture path from decoded planes to the pixels a window gets: the plane scaler, the
+// conversion at the size shown and the colour adjustment, each against a plain reference (the
+// portable loops, and libswscale converting and scaling in one step followed by the portable
+// colour loop, as the path did before it scaled the planes itself).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "output/ColorAdjust.h"
+#include "output/PictureConverter.h"
+#include "output/PlaneScaler.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libswscale/swscale.h>
+}
+
+using namespace splay;
+
+namespace {
+
+struct FrameDeleter {
+    void operator()(AVFrame *f) const { av_frame_free(&f); }
+};
+using Frame = std::unique_ptr<AVFrame, FrameDeleter>;
+
+// One picture of ffmpeg's moving test pattern (colour bars, gradients, text, sharp edges), as
+// the decoders give it: 8-bit 4:2:0.
+Frame testPicture(int width, int height) {
+    char cmd[256];
+    std::snprintf(cmd, sizeof cmd,
+                  "ffmpeg -nostdin -v error -f lavfi -i testsrc2=size=%dx%d:rate=25 -ss 1 -frames:v 1 "
+                  "-f rawvideo -pix_fmt yuv420p -",
+                  width, height);
+    FILE *p = popen(cmd, "r");
+    if (!p) return nullptr;
+    Frame f(av_frame_alloc());
+    f->format = AV_PIX_FMT_YUV420P;
+    f->width = width;
+    f->height = height;
+    bool ok = av_frame_get_buffer(f.get(), 0) == 0;
+    for (int c = 0; c < 3 && ok; ++c) {
+        const int w = c ? (width + 1) / 2 : width, h = c ? (height + 1) / 2 : height;
+        for (int y = 0; y < h && ok; ++y) ok = std::fread(f->data[c] + y * f->linesize[c], 1, w, p) == std::size_t(w);
+    }
+    ok = pclose(p) == 0 && ok;
+    return ok ? std::move(f) : nullptr;
+}
+
+// The path as it was: libswscale to the size shown in one step, then the portable colour loop.
+std::vector<std::uint8_t> reference(const AVFrame *src, int width, int height, const ColorAdjust &colour) {
+    SwsContext *ctx = sws_getContext(src->width, src->height, AV_PIX_FMT_YUV420P, width, height, AV_PIX_FMT_BGR0,
+                                     SWS_BICUBIC, nullptr, nullptr, nullptr);
+    std::vector<std::uint8_t> out(std::size_t(width) * height * 4);
+    std::uint8_t *planes[4] = {out.data()};
+    int strides[4] = {width * 4};
+    EXPECT_EQ(sws_scale(ctx, src->data, src->linesize, 0, src->height, planes, strides), height);
+    sws_freeContext(ctx);
+    colour.applyScalar(out.data(), width, height, width * 4);
+    return out;
+}
+
+struct Difference {
+    int largest = 0;
+    double mean = 0;
+};
+
+Difference compare(const std::vector<std::uint8_t> &a, const std::vector<std::uint8_t> &b) {
+    Difference d;
+    long sum = 0, n = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (i % 4 == 3) continue;  // X
+        const int e = std::abs(int(a[i]) - int(b[i]));
+        d.largest = std::max(d.largest, e);
+        sum += e;
+        ++n;
+    }
+    d.mean = double(sum) / double(n);
+    return d;
+}
+
+struct Setting {
+    ColorValues values;
+    double gain;
+};
+// Each value at both ends and off its middle, the anti-flicker gain both ways, and mixes.
+const Setting kSettings[] = {
+    {{64, 64, 64, 64}, 1.0},  {{64, 64, 64, 64}, 1.12}, {{64, 64, 64, 64}, 0.88}, {{0, 64, 64, 64}, 1.0},
+    {{128, 64, 64, 64}, 1.0}, {{64, 0, 64, 64}, 1.0},   {{64, 128, 64, 64}, 1.0}, {{64, 64, 0, 64}, 1.0},
+    {{64, 64, 128, 64}, 1.0}, {{64, 64, 64, 0}, 1.0},   {{64, 64, 64, 100}, 1.0}, {{76, 72, 84, 60}, 1.1},
+    {{40, 90, 100, 80}, 0.9},
+};
+
+}  // namespace
+
+// Colour settings mean what they meant: at the picture's size the new path gives today's
+// pixels within rounding for every setting; at a window's size it differs from libswscale's
+// one-step scaling only as two bicubic scalers do.
+TEST(PicturePath, ColourSettingsKeepTheirMeaningAtThePictureAndTheWindowSize) {
+    Frame src = testPicture(640, 360);
+    ASSERT_TRUE(src) << "ffmpeg could not make the test picture";
+    struct Size {
+        int width, height;
+        int largest;  // pixels on the pattern's sharp edges may differ this much when scaled
+        double mean;
+    };
+    const Size sizes[] = {{640, 360, 2, 0.5}, {352, 198, 60, 2.5}, {200, 150, 80, 3.0}, {1001, 563, 60, 2.0}};
+    for (const Size &size : sizes) {
+        for (const Setting &s : kSettings) {
+            ColorAdjust colour;
+            colour.configure(s.values, s.gain);
+            PictureConverter converter;
+            std::vector<std::uint8_t> shown;
+            int w = 0, h = 0, stride = 0;
+            ASSERT_TRUE(converter.toRgb32(src.get(), shown, w, h, stride, size.width, size.height, true));
+            ASSERT_EQ(stride, w * 4);
+            colour.apply(shown.data(), w, h, stride);
+            const Difference d = compare(shown, reference(src.get(), size.width, size.height, colour));
+            const ColorValues &v = s.values;
+            SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " colour " << v.brightness << "/"
+                                            << v.contrast << "/" << v.saturation << "/" << v.hue << " gain " << s.gain);
+            EXPECT_LE(d.largest, size.largest);
+            EXPECT_LE(d.mean, size.mean);
+        }
+    }
+}
+
+// The vector code and the portable loops give the same pixels, over sizes that leave tails,
+// halve once or twice, enlarge, and shrink to a pixel.
+TEST(PicturePath, VectorCodeMatchesThePortableLoopsToThePixel) {
+    std::mt19937 rng(7);
+    std::vector<std::uint8_t> plane(301 * 211);
+    for (auto &b : plane) b = static_cast<std::uint8_t>(rng());
+    struct Case {
+        int width, height;
+        bool bicubic;
+    };
+    const Case cases[] = {{301, 211, true}, {150, 105, true}, {97, 53, true}, {33, 17, false},
+                          {640, 480, true}, {1, 1, true},     {301, 1, false}, {17, 400, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        PlaneScaler vector, portable;
+        portable.setPortable(true);
+        std::vector<std::uint8_t> a(std::size_t(c.width) * c.height), b(a.size());
+        vector.scale({plane.data(), 301, 301, 211}, a.data(), c.width, c.width, c.height, c.bicubic);
+        portable.scale({plane.data(), 301, 301, 211}, b.data(), c.width, c.width, c.height, c.bicubic);
+        EXPECT_EQ(a, b);
+    }
+    std::vector<std::uint8_t> pixels(4 * 37 * 5);
+    for (auto &b : pixels) b = static_cast<std::uint8_t>(rng());
+    for (const Setting &s : kSettings) {
+        ColorAdjust colour;
+        colour.configure(s.values, s.gain);
+        std::vector<std::uint8_t> a = pixels, b = pixels;
+        colour.apply(a.data(), 37, 5, 37 * 4);
+        colour.applyScalar(b.data(), 37, 5, 37 * 4);
+        EXPECT_EQ(a, b);
+    }
+}
+
+// Scaling keeps a flat plane flat (the weights sum to one, edges included) and puts a line
+// where the enlargement or reduction takes it.
+TEST(PicturePath, PlaneScalingKeepsLevelsAndPlaces) {
+    std::vector<std::uint8_t> flat(120 * 90, 77);
+    PlaneScaler scaler;
+    for (auto [w, h] : {std::pair{37, 23}, {120, 90}, {500, 301}, {7, 3}}) {
+        std::vector<std::uint8_t> out(std::size_t(w) * h);
+        scaler.scale({flat.data(), 120, 120, 90}, out.data(), w, w, h, true);
+        for (std::uint8_t v : out) ASSERT_EQ(v, 77) << w << "x" << h;
+    }
+    // A bright column at x = 60 of 120: at 40 wide (a reduction by three) its light lands on
+    // pixel 20, at 360 wide around pixel 181.
+    std::vector<std::uint8_t> line(120 * 90, 16);
+    for (int y = 0; y < 90; ++y) line[y * 120 + 60] = 235;
+    for (auto [w, at] : {std::pair{40, 20}, {360, 181}}) {
+        std::vector<std::uint8_t> out(std::size_t(w) * 30);
+        scaler.scale({line.data(), 120, 120, 90}, out.data(), w, w, 30, true);
+        int brightest = 0, where = -1;
+        for (int x = 0; x < w; ++x)
+            if (out[15 * w + x] > brightest) brightest = out[15 * w + x], where = x;
+        EXPECT_NEAR(where, at, 1) << w;
+        EXPECT_GT(brightest, 60) << w;
+    }
+}
