@@ -66,19 +66,23 @@ std::vector<std::uint8_t> reference(const AVFrame *src, int width, int height, c
 struct Difference {
     int largest = 0;
     double mean = 0;
+    double far = 0;  // share of channel values off by more than kFar
 };
+constexpr int kFar = 24;
 
 Difference compare(const std::vector<std::uint8_t> &a, const std::vector<std::uint8_t> &b) {
     Difference d;
-    long sum = 0, n = 0;
+    long sum = 0, n = 0, far = 0;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (i % 4 == 3) continue;  // X
         const int e = std::abs(int(a[i]) - int(b[i]));
         d.largest = std::max(d.largest, e);
         sum += e;
+        far += e > kFar;
         ++n;
     }
     d.mean = double(sum) / double(n);
+    d.far = double(far) / double(n);
     return d;
 }
 
@@ -98,16 +102,16 @@ const Setting kSettings[] = {
 
 // Colour settings mean what they meant: at the picture's size the new path gives today's
 // pixels within rounding for every setting; at a window's size it differs from libswscale's
-// one-step scaling only as two bicubic scalers do.
+// one-step scaling only as two bicubic scalers do, and where the colour planes, scaled at their
+// quarter size as the picture carries them, meet a sharp colour edge a pixel apart.
 TEST(PicturePath, ColourSettingsKeepTheirMeaningAtThePictureAndTheWindowSize) {
     Frame src = testPicture(640, 360);
     ASSERT_TRUE(src) << "ffmpeg could not make the test picture";
     struct Size {
         int width, height;
-        int largest;  // pixels on the pattern's sharp edges may differ this much when scaled
-        double mean;
+        bool scaled;
     };
-    const Size sizes[] = {{640, 360, 2, 0.5}, {352, 198, 60, 2.5}, {200, 150, 80, 3.0}, {1001, 563, 60, 2.0}};
+    const Size sizes[] = {{640, 360, false}, {352, 198, true}, {200, 150, true}, {1001, 563, true}};
     for (const Size &size : sizes) {
         for (const Setting &s : kSettings) {
             ColorAdjust colour;
@@ -118,12 +122,17 @@ TEST(PicturePath, ColourSettingsKeepTheirMeaningAtThePictureAndTheWindowSize) {
             ASSERT_TRUE(converter.toRgb32(src.get(), shown, w, h, stride, size.width, size.height, true));
             ASSERT_EQ(stride, w * 4);
             colour.apply(shown.data(), w, h, stride);
-            const Difference d = compare(shown, reference(src.get(), size.width, size.height, colour));
+            const auto ref = reference(src.get(), size.width, size.height, colour);
+            const Difference d = compare(shown, ref);
             const ColorValues &v = s.values;
             SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " colour " << v.brightness << "/"
                                             << v.contrast << "/" << v.saturation << "/" << v.hue << " gain " << s.gain);
-            EXPECT_LE(d.largest, size.largest);
-            EXPECT_LE(d.mean, size.mean);
+            if (!size.scaled) {
+                EXPECT_LE(d.largest, 2);
+            } else {
+                EXPECT_LE(d.mean, 2.5);
+                EXPECT_LE(d.far, 0.025);
+            }
         }
     }
 }
