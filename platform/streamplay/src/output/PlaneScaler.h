@@ -3,9 +3,9 @@
 // shows, the job that dominates presenting a large picture in a small window.
 //
 // Rows first: each output row is a weighted sum of source rows at the source's width (the
-// sums vectorise along the row), and only the output's rows are then filtered across. A
-// reduction by two or more first averages pairs of pixels (along the rows, then down the
-// columns), so the filters that follow stay short; the averaged pixels keep their exact place
+// sums vectorise along the row), and only the output's rows are then filtered across. While
+// the reduction is by two or more, pairs of pixels are first averaged (along the rows, then
+// down the columns), so the filters that follow stay short; the averaged pixels keep their exact place
 // in the source, so nothing shifts. The filters are bicubic (B = 0, C = 0.6, the common
 // "sharp" choice) for high quality and linear for low, widened by the reduction so that
 // fine detail averages out instead of flickering. Weights are 14-bit integers, so the AVX2
