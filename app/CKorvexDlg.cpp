@@ -1,13 +1,11 @@
 #include "CKorvexDlg.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMenuBar>
 #include <QScreen>
 #include <QShowEvent>
-#include <QVBoxLayout>
 
 #include "CEvidenceTools.h"
+#include "CFloatDlg.h"
 #include "CRangeDlg.h"
 #include "KorvexEvents.h"
 #include "MessageSink.h"
@@ -20,23 +18,25 @@ using namespace korvex::cmd;
 namespace {
 std::atomic<CKorvexDlg *> g_pMainDlg{nullptr};
 
+// The first size of the window: a 704 x 576 recording at its normal size with the playlist.
+constexpr QSize kInitialWindowSize{907, 697};
+
 void PresentNothing(void *, const SPLAY_IMAGE *) {}
 }  // namespace
 
 CKorvexDlg *CKorvexDlg::MainWindow() { return g_pMainDlg.load(std::memory_order_acquire); }
 
 CKorvexDlg::CKorvexDlg(QWidget *parent, std::filesystem::path settingsFolder)
-    : QDialog(parent,
-              Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                  Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
-      m_persisted(std::move(settingsFolder)) {
+    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), m_persisted(std::move(settingsFolder)) {
     setWindowTitle(QStringLiteral("Player"));
     setObjectName(QString::number(IDD_MAIN));
     m_hMsgWnd.splay.user = this;
     m_hMsgWnd.splay.present = &PresentNothing;
     m_hMsgWnd.splay.post_message = &korvex::PostToObject;
     korvex::lang::UsePackResources();
+    setMouseTracking(true);
     CreateControls();
+    UpdateMinimumSize();
 
     // Messages may be shown before start-up has applied a language: they have their defaults.
     FillStatusTexts();
@@ -58,35 +58,6 @@ CKorvexDlg::~CKorvexDlg() {
     OnDestroy();
 }
 
-void CKorvexDlg::CreateControls() {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_pMenuBar = new QMenuBar(this);
-    layout->setMenuBar(m_pMenuBar);
-
-    m_pVideo = new VideoSurfaceWidget(this, this);
-    m_pVideo->setObjectName(QString::number(IDC_VIDEO));
-    m_playback.hVideoWnd = m_pVideo->Handle();
-    layout->addWidget(m_pVideo, 1);
-
-    auto *status = new QWidget(this);
-    auto *statusLayout = new QHBoxLayout(status);
-    statusLayout->setContentsMargins(6, 2, 6, 2);
-    m_pStateText = new QLabel(status);
-    m_pStateText->setObjectName(QString::number(IDC_STATE_TEXT));
-    m_pFileName = new QLabel(status);
-    m_pFileName->setObjectName(QString::number(IDC_FILE_NAME));
-    m_pFileName->setTextFormat(Qt::PlainText);
-    m_pFrameTime = new QLabel(status);
-    m_pFrameTime->setObjectName(QString::number(IDC_FRAME_TIME));
-    statusLayout->addWidget(m_pStateText);
-    statusLayout->addWidget(m_pFileName, 1);
-    statusLayout->addWidget(m_pFrameTime);
-    layout->addWidget(status);
-    resize(800, 600);
-}
-
 void CKorvexDlg::showEvent(QShowEvent *event) {
     InitDialog();
     QDialog::showEvent(event);
@@ -100,10 +71,13 @@ int CKorvexDlg::exec() {
 void CKorvexDlg::InitDialog() {
     if (m_bInitialised) return;
     m_bInitialised = true;
-    // Centred on the screen, as on every current system.
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect area = screen->availableGeometry();
-        move(area.center() - rect().center());
+    // Centred on the screen, as on every current system, and never larger than it (unless
+    // whoever made the window gave it a size or a place of its own).
+    if (QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        if (!testAttribute(Qt::WA_Resized))
+            resize(kInitialWindowSize.boundedTo(area.size()).expandedTo(minimumSize()));
+        if (!testAttribute(Qt::WA_Moved)) move(area.center() - rect().center());
     }
     InitMainWindow();
 }
@@ -112,6 +86,11 @@ void CKorvexDlg::InitMainWindow() {
     ChooseStartLanguage();
     LoadPlayedFiles();
     LoadMenus();
+    // The skin and the layout (the controls were created with their pictures in the
+    // constructor), then the window's place as the normal size.
+    Layout();
+    m_rcNormalSize = geometry();
+    if (!m_pFloatDlg) m_pFloatDlg = new CFloatDlg(this);
     UpdatePlayState();
     ApplyLanguage(m_persisted.Language());
 }
@@ -134,6 +113,8 @@ void CKorvexDlg::OnDestroy() {
     // thumbnail's display region off before the thumbnail is destroyed.
     m_pRangeDlg.reset();
     m_pPlayer.reset();
+    delete m_pFloatDlg;
+    m_pFloatDlg = nullptr;
     CPlayerOwner::SetMain(nullptr);
     CKorvexDlg *self = this;
     g_pMainDlg.compare_exchange_strong(self, nullptr);

@@ -1,39 +1,52 @@
 #pragma once
-// The player's main window. This file declares the whole window; its parts live in their own
-// files: start-up, persisted values and teardown (CKorvexDlg.cpp), opening and driving playback
-// (CKorvexDlgPlayback.cpp), what the library's threads hand to the window (CKorvexDlgPicture.cpp),
-// keys, commands and posted messages (CKorvexDlgCommands.cpp), the four menus and their states
-// (CKorvexDlgMenus.cpp), the texts of the current language (CKorvexDlgLanguage.cpp) and the
-// partial zoom window's side (CKorvexDlgZoom.cpp).
+// The player's main window: a frameless window that paints its own title band and borders
+// from the skin around a client area holding the controls of its template. This file declares
+// the whole window; its parts live in their own files: start-up, persisted values and teardown
+// (CKorvexDlg.cpp), the controls and their layout, the playlist divider and the client area's
+// mouse (CKorvexDlgLayout.cpp), the frame, its title buttons, moving and resizing
+// (CKorvexDlgFrame.cpp), full screen, view sizes, on-top modes and the floating bar
+// (CKorvexDlgView.cpp), opening and driving playback (CKorvexDlgPlayback.cpp), what the
+// library's threads hand to the window (CKorvexDlgPicture.cpp), keys, commands and posted
+// messages (CKorvexDlgCommands.cpp), the four menus and their states (CKorvexDlgMenus.cpp), the
+// texts of the current language (CKorvexDlgLanguage.cpp) and the partial zoom window's side
+// (CKorvexDlgZoom.cpp).
 #include <QDialog>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 
+#include "CClientArea.h"
 #include "CPersistedValues.h"
 #include "CPlayerCore.h"
 #include "CPlayerOwner.h"
 #include "CWindowHandle.h"
 #include "CWindowTimers.h"
 #include "CommandIds.h"
+#include "MainWindowGeometry.h"
+#include "MainWindowTemplate.h"
 #include "MainWndTexts.h"
 #include "PlaybackSettings.h"
 
 class CEvidenceTools;
-class QLabel;
+class CBitmapSlider;
+class CFloatDlg;
+class CIHListBox;
+class CMyStatic;
+class CSkinButton;
 class QMenu;
-class QMenuBar;
 class VideoSurfaceWidget;
 
 class CRangeDlg;
 
-class CKorvexDlg : public QDialog, public CPlayerOwner {
+class CKorvexDlg : public QDialog, public CPlayerOwner, private CClientAreaOwner {
     Q_OBJECT
 public:
     // settingsFolder: where the persisted values live (the per-user default when empty).
@@ -56,6 +69,45 @@ public:
     // Switches the language and relabels everything the window owns.
     void ApplyLanguage(std::int32_t language);
     std::int32_t Language() const { return m_persisted.Language(); }
+
+    // Layout and skin. Places every control for the current client size (and the picture
+    // area for the playlist shown or hidden, or over everything in full screen).
+    void Layout();
+    // The control of the window's template with id `id` (its object name), or null.
+    QWidget *Control(int id) const;
+    template <typename T>
+    T *ControlAs(int id) const { return qobject_cast<T *>(Control(id)); }
+    // The client area: the part inside the frame, parent of the controls.
+    QWidget *ClientArea() const { return m_pClient; }
+    bool PlaylistShown() const { return m_bPlaylistShown; }
+    void ShowPlaylist(bool shown);
+    int PlaylistWidth() const { return m_nPlaylistWidth; }
+    bool DraggingDivider() const { return m_bDividerDrag; }
+
+    // View modes. Full screen only while a file plays or is paused; view sizes (VIEW_NORMAL
+    // to VIEW_QUARTER, or VIEW_FULL_SCREEN) only with a file open; on-top modes ON_TOP_NEVER,
+    // ON_TOP_WHEN_PLAYING, ON_TOP_ALWAYS.
+    void ToggleFullScreen();
+    void SetViewSize(int code);
+    void ApplyOnTop(std::int32_t mode);
+    bool IsFullScreen() const { return m_bFullScreen; }
+    std::int32_t ViewSize() const { return m_nViewSize; }
+    std::int32_t OnTopMode() const { return m_nOnTopMode; }
+    // The picture size as the engine last reported it to a view-size change (or a change of
+    // the stream's picture size), before the 704-wide corrections.
+    QSize PictureSize() const { return m_szPicture; }
+    // The window's screen rectangle once start-up has finished.
+    QRect NormalSizeRect() const { return m_rcNormalSize; }
+
+    // The floating control bar, and what a mouse move over the client area does to it:
+    // placed over the top of the picture area, shown while `globalPos` is on that band.
+    CFloatDlg *FloatBar() const { return m_pFloatDlg; }
+    void UpdateFloatBar(QPoint globalPos);
+    void HideFloatBar();
+
+    // The main menu as a pop-up at a screen point; from the keyboard (Alt, F10) under the
+    // title band's menu button, with its first entry active.
+    void OpenMainMenuFromKeyboard();
 
     // Playback. The path of the current file, which is also the file OpenPlayFile opens.
     const std::wstring &FilePath() const { return m_strFilePath; }
@@ -120,30 +172,71 @@ public:
     // decoded video frame of the open file; all 0 until one is decoded.
     std::array<std::int32_t, 7> FirstFrameTime() const;
 
+signals:
+    // Every command, as it reaches the dispatcher and before it acts.
+    void commandReceived(int id);
+
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // The frame: painted from the skin, with the title buttons, moving and resizing.
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
+    // Controls of the template, created once.
     void CreateControls();
-    // Loads the four menus, trims them and puts the main menu's pop-ups on the menu bar.
+    QWidget *CreateControl(const korvex::mainwnd::ControlTemplate &t);
+    void ApplyControlColours();
+    void SetButtonPictures(int id, const korvex::mainwnd::ButtonPictures &pictures);
+    // The frame.
+    QMargins FrameMargins() const;
+    void PlaceClientArea();
+    void UpdateMinimumSize();
+    korvex::mainwnd::TitleButton TitleButtonUnder(QPoint windowPos) const;
+    void SetTitleButtonHover(korvex::mainwnd::TitleButton button);
+    void ClearTitleButtonMarks();
+    void ToggleMaximized();
+    void SetStaysOnTop(bool onTop);
+    void LeaveFullScreen();
+    void PlaceNormal(const QRect &rect);
+    // The client area (CClientAreaOwner).
+    void OnClientPaint(QPainter &painter, const QRect &dirty) override;
+    void OnClientMouseMove(QMouseEvent *event) override;
+    void OnClientMousePress(QMouseEvent *event) override;
+    void OnClientMouseRelease(QMouseEvent *event) override;
+    void OnClientDoubleClick(QMouseEvent *event) override;
+    void OnClientContextMenu(QContextMenuEvent *event) override;
+    QRect PictureAreaOnScreen() const;
+    // Menus.
+    // Loads the four menus and trims them.
     void LoadMenus();
     void RelabelMenus();
+    // Texts.
     void FillButtonTips();
     void ApplyButtonTips();
     void FillStatusTexts();
     void FillMenuTexts();
+    // Keys.
     bool HandleKey(int key, bool ctrl);
+    bool HandleMenuKey(QEvent *event);
+    // Playback.
     void Jump(bool toEnd, bool showText);
     void Step(bool forward);
     // The proxy when a file is playing or paused (the states that allow locating), else null.
     CPlayCtrlProxy *ProxyWhilePlayingOrPaused() const;
+    bool PlayingOrPaused() const;
     void OnFileEnd();
     void OnEncChange();
     void OnDestroy();
-    void ShowStatusTexts();
     void ResetFrameInfo();
     // The partial zoom window follows playback: its frame is active while paused, a still
     // picture that changed is drawn in it again, stopping closes it, closing the file resets it.
@@ -160,6 +253,7 @@ private:
     std::unique_ptr<CPlayerCore> m_pPlayer;
     std::unique_ptr<CRangeDlg> m_pRangeDlg;
     std::unique_ptr<CEvidenceTools> m_pEvidenceTools;
+    CFloatDlg *m_pFloatDlg = nullptr;  // owned: created at start-up, destroyed at teardown
 
     std::wstring m_strFilePath;
     // Playback settings of the window (they live for the run): the speed level, the reverse
@@ -167,10 +261,42 @@ private:
     PlaybackSettings m_playback;
     bool m_bShowIVS = false;
     bool m_bShowMD = false;
+    // A change of the stream's picture size keeps the window's size while this is set.
+    bool m_bFixedSize = false;
 
-    // View state the tips and check marks follow: on-top mode 0 never, 1 when playing, 2 always.
-    std::int32_t m_nOnTopMode = 0;
+    // View state.
+    int m_nPlaylistWidth = korvex::mainwnd::kInitialPlaylistWidth;
     bool m_bPlaylistShown = true;
+    bool m_bFullScreen = false;
+    std::int32_t m_nViewSize = korvex::mainwnd::VIEW_NORMAL;
+    std::int32_t m_nOnTopMode = korvex::mainwnd::ON_TOP_NEVER;
+    // The placement full screen returns to.
+    QRect m_rcSavedGeometry;
+    bool m_bSavedMaximized = false;
+    // A rectangle set again once the window system has put the window back to normal.
+    QRect m_rcPendingGeometry;
+    QRect m_rcNormalSize;
+    QSize m_szPicture;
+    QSize m_szLastClient;
+
+    // The playlist divider while it is dragged: the last mouse position (client coordinates).
+    bool m_bDividerDrag = false;
+    QPoint m_ptLastMouse;
+
+    // Title buttons: where they are, which one the mouse is over or pressed, and the marks a
+    // press leaves for the release to act on.
+    korvex::mainwnd::TitleButtonRects m_rcTitleButtons;
+    korvex::mainwnd::TitleButton m_eHoverButton = korvex::mainwnd::TitleButton::None;
+    korvex::mainwnd::TitleButton m_ePressedButton = korvex::mainwnd::TitleButton::None;
+    bool m_bMinimizeMark = false;
+    bool m_bMaximizeMark = false;
+    bool m_bRestoreMark = false;
+    bool m_bCloseMark = false;
+    // A press on the title band that becomes a move of the window once the mouse travels.
+    bool m_bCaptionPress = false;
+    QPoint m_ptCaptionPress;
+    // Alt pressed and released alone opens the main menu.
+    bool m_bAltAlone = false;
 
     // Texts of the current language.
     std::array<QString, korvex::lang::kButtonTipCount> m_strButtonTips;
@@ -189,12 +315,16 @@ private:
     mutable std::mutex m_picTextMutex;
     QString m_strPicText;
 
-    // Controls.
+    // Controls, by id; the ones the window talks to most also by type.
+    CClientArea *m_pClient = nullptr;
+    std::map<int, QWidget *> m_controls;
     VideoSurfaceWidget *m_pVideo = nullptr;
-    QLabel *m_pStateText = nullptr;
-    QLabel *m_pFileName = nullptr;
-    QLabel *m_pFrameTime = nullptr;
-    QMenuBar *m_pMenuBar = nullptr;
+    CMyStatic *m_pStateText = nullptr;
+    CMyStatic *m_pFileName = nullptr;
+    CMyStatic *m_pFrameTime = nullptr;
+    CMyStatic *m_pPlaylistTitle = nullptr;
+    CBitmapSlider *m_pProgress = nullptr;
+    CBitmapSlider *m_pVolume = nullptr;
 
     // The four menus (owned by the window as its children).
     QMenu *m_pMainMenu = nullptr;

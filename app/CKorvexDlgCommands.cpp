@@ -4,7 +4,6 @@
 #include <QCursor>
 #include <QFileDialog>
 #include <QKeyEvent>
-#include <QMenuBar>
 #include <QTimerEvent>
 
 #include "CAboutDlg.h"
@@ -19,6 +18,8 @@
 using namespace korvex::cmd;
 
 void CKorvexDlg::OnCommand(int id) {
+    using namespace korvex::mainwnd;
+    emit commandReceived(id);
     if (const korvex::lang::LanguageEntry *language = korvex::lang::LanguageByCommand(id)) {
         ApplyLanguage(language->nNumber);
         return;
@@ -41,6 +42,21 @@ void CKorvexDlg::OnCommand(int id) {
     case IDC_BTN_GOTO_END: JumpToEnd(true); break;
     case ID_VIEW_WATERMARK: EvidenceTools().OnWatermark(); break;
     case ID_TOOL_CUT: EvidenceTools().OnCut(); break;
+    // View: on top, full screen, the sizes and the playlist.
+    case ID_TOP_ALWAYS: ApplyOnTop(ON_TOP_ALWAYS); break;
+    case ID_TOP_WHEN_PLAYING: ApplyOnTop(ON_TOP_WHEN_PLAYING); break;
+    case ID_TOP_NEVER: ApplyOnTop(ON_TOP_NEVER); break;
+    case ID_VIEW_FULL_SCREEN: ToggleFullScreen(); break;
+    case ID_VIEW_NORMAL_SIZE: SetViewSize(VIEW_NORMAL); break;
+    case ID_VIEW_DOUBLE_SIZE: SetViewSize(VIEW_DOUBLE); break;
+    case ID_VIEW_HALF_SIZE: SetViewSize(VIEW_HALF); break;
+    case ID_VIEW_QUARTER_SIZE: SetViewSize(VIEW_QUARTER); break;
+    case ID_VIEW_FIXED_SIZE:
+        m_bFixedSize = !m_bFixedSize;
+        UpdateMenuState();
+        break;
+    case IDC_BTN_HIDE_PLAYLIST:
+    case IDC_BTN_PLAYLIST: ShowPlaylist(!m_bPlaylistShown); break;
     case ID_HELP_ABOUT: OnAbout(); break;
     case ID_TOOL_PARTIAL_ZOOM: OnPartialZoom(); break;
     case ID_TOOL_WAV2G722: {
@@ -72,20 +88,43 @@ void CKorvexDlg::OnAbout() {
 
 // Every key that reaches a widget of this window passes here first, as through a message
 // pre-translation: the player's keys act, and Space, Esc and Enter are swallowed so that they
-// neither press a button nor close the window.
+// neither press a button nor close the window. Alt alone and F10 open the main menu, which has
+// no menu bar to live in.
 bool CKorvexDlg::eventFilter(QObject *watched, QEvent *event) {
-    // A right click on the picture opens the context menu there.
-    if (event->type() == QEvent::ContextMenu && watched == m_pVideo) {
-        PopupMenu(IDR_CONTEXT_MENU, static_cast<QContextMenuEvent *>(event)->globalPos());
-        return true;
-    }
-    // The menu bar, while it is driven from the keyboard, keeps its arrows and Esc.
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() && watched != m_pMenuBar &&
-        static_cast<QWidget *>(watched)->window() == this) {
+    const bool ours = watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == this;
+    if (ours && HandleMenuKey(event)) return true;
+    if (ours && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (HandleKey(key->key(), key->modifiers().testFlag(Qt::ControlModifier))) return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+bool CKorvexDlg::HandleMenuKey(QEvent *event) {
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        m_bAltAlone = key->key() == Qt::Key_Alt && !key->isAutoRepeat();
+        if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::NoModifier) {
+            OpenMainMenuFromKeyboard();
+            return true;
+        }
+        return false;
+    }
+    case QEvent::KeyRelease: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Alt || !m_bAltAlone) return false;
+        m_bAltAlone = false;
+        OpenMainMenuFromKeyboard();
+        return true;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::FocusOut:
+        m_bAltAlone = false;
+        return false;
+    default:
+        return false;
+    }
 }
 
 bool CKorvexDlg::HandleKey(int key, bool ctrl) {

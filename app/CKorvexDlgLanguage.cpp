@@ -3,8 +3,10 @@
 #include <QAbstractButton>
 
 #include "CEvidenceTools.h"
+#include "CFloatDlg.h"
 #include "CKorvexDlg.h"
 #include "CLanguageParser.h"
+#include "CMyStatic.h"
 #include "CSkinButton.h"
 #include "QtPackResources.h"
 
@@ -44,17 +46,26 @@ void CKorvexDlg::FillButtonTips() {
         m_strButtonTips[static_cast<std::size_t>(i)] = LangQString(ButtonTipText(i, state));
 }
 
-// Each tip goes to the button with its control id, when the window has that button.
+// Each tip goes to the window's button with its control id. The floating bar shows the tips
+// of its four size and setting buttons too, its on-top button names the setting it changes,
+// and its full-screen button says what a press does now.
 void CKorvexDlg::ApplyButtonTips() {
     for (int i = 0; i < kButtonTipCount; ++i) {
         const int control = kButtonTipControls[static_cast<std::size_t>(i)];
         if (control == 0) continue;
-        auto *button = findChild<QAbstractButton *>(QString::number(control));
-        if (!button) continue;
         const QString &tip = m_strButtonTips[static_cast<std::size_t>(i)];
-        if (auto *skinned = qobject_cast<CSkinButton *>(button)) skinned->SetToolTipText(tip);
-        else button->setToolTip(tip);
+        if (auto *skinned = ControlAs<CSkinButton>(control)) skinned->SetToolTipText(tip);
+        else if (auto *button = ControlAs<QAbstractButton>(control)) button->setToolTip(tip);
     }
+    if (m_pPlaylistTitle) m_pPlaylistTitle->SetText(StatusText(kStatusPlaylist));
+    if (!m_pFloatDlg) return;
+    m_pFloatDlg->SetTip(korvex::cmd::IDC_BTN_FULL_SCREEN, LangQString(FullScreenTipText(m_bFullScreen)));
+    for (int id : {korvex::cmd::IDC_BTN_NORMAL_SIZE, korvex::cmd::IDC_BTN_DOUBLE_SIZE,
+                   korvex::cmd::IDC_BTN_PLAYER_SETTING})
+        m_pFloatDlg->SetTip(id, ButtonTip(TipIndexOf(id)));
+    m_pFloatDlg->SetTip(korvex::cmd::IDC_BTN_ON_TOP, MenuText(kMenuSlotTopDisplay) + QLatin1Char('(') +
+                                                         ButtonTip(TipIndexOf(korvex::cmd::IDC_BTN_ON_TOP)) +
+                                                         QLatin1Char(')'));
 }
 
 std::array<QString, kStatusTextCount> CKorvexDlg::BuildStatusTexts(std::int32_t speedLevel) {

@@ -2,7 +2,6 @@
 // language, their enabled states and check marks, and opening them.
 #include <QAction>
 #include <QMenu>
-#include <QMenuBar>
 
 #include "CKorvexDlg.h"
 #include "LanguageList.h"
@@ -62,14 +61,11 @@ void CKorvexDlg::LoadMenus() {
         connectItems(connectItems, menu);
         refreshBeforeShow(menu);
     }
-
-    // Until the title band carries its menu button, the main menu's pop-ups sit on the menu bar.
-    for (QAction *action : m_pMainMenu->actions()) {
-        if (QMenu *sub = action->menu()) {
-            m_pMenuBar->addMenu(sub);
-            refreshBeforeShow(sub);
-        }
-    }
+    // The title band's menu button looks pressed while the main menu is open.
+    connect(m_pMainMenu, &QMenu::aboutToHide, this, [this] {
+        m_ePressedButton = korvex::mainwnd::TitleButton::None;
+        update();
+    });
 }
 
 QMenu *CKorvexDlg::Menu(int resourceId) const {
@@ -111,7 +107,9 @@ void CKorvexDlg::UpdateMenuState() {
         CheckCommand(menu, ID_PLAY_REVERSE, m_playback.bBackPlay);
         CheckCommand(menu, ID_VIEW_TEXT_IN, m_bShowIVS);
         CheckCommand(menu, ID_VIEW_MOVE_DETECT, m_bShowMD);
+        CheckCommand(menu, ID_VIEW_FIXED_SIZE, m_bFixedSize);
     }
+    CheckCommand(m_pContextMenu, ID_VIEW_FULL_SCREEN, m_bFullScreen);
     for (const korvex::lang::LanguageEntry &e : korvex::lang::kLanguages)
         CheckCommand(m_pMainMenu, e.nMenuCommand, e.nNumber == Language());
 }

@@ -1,9 +1,11 @@
 // Opening a file and driving its playback from the main window.
 #include <QFileInfo>
-#include <QLabel>
 
 #include "CEvidenceTools.h"
+#include "CBitmapSlider.h"
 #include "CKorvexDlg.h"
+#include "CMyStatic.h"
+#include "CSkinButton.h"
 #include "MessageBox.h"
 #include "QtPackResources.h"
 #include "VideoSurfaceWidget.h"
@@ -46,6 +48,8 @@ bool CKorvexDlg::OpenPlayFile() {
     ResetFrameInfo();
     proxy->SetDecCallBack();
 
+    // The new file's pictures may have another shape: the video area learns it again.
+    m_pVideo->ForgetShape();
     player.StartPlayback(m_strFilePath);
     proxy->EnableIVS(m_bShowIVS);
     proxy->EnableMD(m_bShowMD);
@@ -91,6 +95,7 @@ void CKorvexDlg::StopPlay() {
     if (!proxy) return;
     m_timers.Kill(korvex::cmd::TIMER_STATUS);
     StopZoom();
+    LeaveFullScreen();
     proxy->Stop();
     m_pPlayer->SetPlayState(PLAY_STATE_STOPPED);
     UpdatePlayState();
@@ -98,6 +103,8 @@ void CKorvexDlg::StopPlay() {
 
 void CKorvexDlg::ClosePlayFile() {
     if (!m_pPlayer || m_pPlayer->PlayState() == PLAY_STATE_CLOSED) return;
+    // Full screen needs a file that plays; without one the window would stay a bare picture.
+    LeaveFullScreen();
     if (CPlayCtrlProxy *proxy = m_pPlayer->Proxy()) {
         proxy->PrepareClose();
         // Undo the speed level one step at a time; it ends at 0 whatever the results.
@@ -114,9 +121,7 @@ void CKorvexDlg::ClosePlayFile() {
 }
 
 CPlayCtrlProxy *CKorvexDlg::ProxyWhilePlayingOrPaused() const {
-    if (!m_pPlayer) return nullptr;
-    const std::int32_t state = m_pPlayer->PlayState();
-    return state == PLAY_STATE_PLAYING || state == PLAY_STATE_PAUSED ? m_pPlayer->Proxy() : nullptr;
+    return PlayingOrPaused() ? m_pPlayer->Proxy() : nullptr;
 }
 
 void CKorvexDlg::StepForward() { Step(true); }
@@ -155,28 +160,56 @@ void CKorvexDlg::OnFileEnd() {
     StopPlay();
 }
 
+// The stream's picture size changed: the window takes the new picture's normal size, unless
+// the user fixed the size (then only the remembered size follows) or the window is minimized.
 void CKorvexDlg::OnEncChange() {
-    if (m_pPlayer) m_pPlayer->ReadPictureSize();
+    if (!m_pPlayer) return;
+    m_pVideo->ForgetShape();
+    if (m_bFixedSize) {
+        m_pPlayer->ReadPictureSize();
+        m_szPicture = QSize(m_pPlayer->PictureWidth(), m_pPlayer->PictureHeight());
+    } else if (!isMinimized()) {
+        SetViewSize(korvex::mainwnd::VIEW_NORMAL);
+    }
 }
 
 void CKorvexDlg::UpdatePlayState() {
     if (!m_pPlayer) return;
+    using namespace korvex::mainwnd;
     FillStatusTexts();
     const std::int32_t state = m_pPlayer->PlayState();
+    const bool playingOrPaused = state == PLAY_STATE_PLAYING || state == PLAY_STATE_PAUSED;
     // The state label shows status entry 0 to 3 of its state after two blanks.
     const int entry = state >= PLAY_STATE_CLOSED && state <= PLAY_STATE_STOPPED ? state : PLAY_STATE_CLOSED;
-    m_pStateText->setText(QStringLiteral("  ") + StatusText(entry));
-    m_pFileName->setText(state == PLAY_STATE_CLOSED ? QString()
+    m_pStateText->SetText(QStringLiteral("  ") + StatusText(entry));
+    m_pFileName->SetText(state == PLAY_STATE_CLOSED ? QString()
                                                     : QFileInfo(QString::fromStdWString(m_strFilePath)).fileName());
     if (state == PLAY_STATE_CLOSED || state == PLAY_STATE_STOPPED) {
-        m_pFrameTime->clear();
+        m_pFrameTime->SetText(QString());
         m_playback.bBackPlay = false;
         m_pPlayer->Reports().ClearWatermark();
         if (m_pEvidenceTools) m_pEvidenceTools->OnWatermarkCleared();
     }
     if (state == PLAY_STATE_STOPPED) m_pVideo->Clear();
+    // The buttons and the progress slider by state; the logo never shows once a state is shown.
+    SetButtonPictures(korvex::cmd::IDC_BTN_PLAY, state == PLAY_STATE_PLAYING ? kPausePictures : kPlayPictures);
+    SetButtonPictures(korvex::cmd::IDC_BTN_REVERSE,
+                      playingOrPaused && m_playback.bBackPlay ? kReverseActivePictures : kReversePictures);
+    Control(korvex::cmd::IDC_BTN_REVERSE)->setEnabled(playingOrPaused);
+    if (playingOrPaused) {
+        m_pProgress->SetRange(0, 200);
+    } else {
+        m_pProgress->SetRange(0, 0);
+        m_pProgress->SetPos(0);
+    }
+    Control(korvex::cmd::IDC_LOGO)->hide();
+    UpdateMinimumSize();
+    // On top "when playing" follows play and pause.
+    ApplyOnTop(m_nOnTopMode);
     FillButtonTips();
     ApplyButtonTips();
+    for (int id = korvex::cmd::IDC_BTN_PLAYLIST_ADD; id <= korvex::cmd::IDC_BTN_HIDE_PLAYLIST; ++id)
+        if (QWidget *button = Control(id)) button->update();
 }
 
 void CKorvexDlg::DrawStatus() {
@@ -198,7 +231,7 @@ void CKorvexDlg::DrawStatus() {
     const std::int32_t state = player.PlayState();
     if (state != PLAY_STATE_PLAYING && state != PLAY_STATE_PAUSED) return;
     auto d = [](std::uint32_t v) { return static_cast<int>(v); };
-    m_pFrameTime->setText(QString::asprintf("%d/%d  %02d:%02d:%02d/%02d:%02d:%02d", d(frame),
+    m_pFrameTime->SetText(QString::asprintf("%d/%d  %02d:%02d:%02d/%02d:%02d:%02d", d(frame),
                                             d(player.TotalFrames()), d(played / 3600),
                                             d(played % 3600 / 60), d(played % 60), d(total / 3600),
                                             d(total % 3600 / 60), d(total % 60)));

@@ -20,7 +20,7 @@ void CBitmapSlider::SetControlId(int id) {
 }
 
 QSize CBitmapSlider::sizeHint() const {
-    if (!m_bmChannel.isNull()) return m_bmChannel.size();
+    if (!m_bmChannel.isNull()) return korvex::SkinSize(m_bmChannel);
     return {100, 16};
 }
 
@@ -38,7 +38,7 @@ bool CBitmapSlider::SetBitmapChannel(int normalId, int activeId) {
     if (normal.isNull() || (activeId && active.isNull())) return false;
     m_bmChannel = Masked(normal, m_clrChannelTransparent);
     m_bmChannelActive = Masked(active, m_clrChannelTransparent);
-    resize(m_bmChannel.size());
+    resize(korvex::SkinSize(m_bmChannel));
     update();
     return true;
 }
@@ -49,8 +49,8 @@ bool CBitmapSlider::SetBitmapThumb(int normalId, int activeId) {
     if (normal.isNull() || active.isNull()) return false;
     m_bmThumb = Masked(normal, m_clrThumbTransparent);
     m_bmThumbActive = Masked(active, m_clrThumbTransparent);
-    m_nThumbWidth = m_bmThumb.width();
-    m_nThumbHeight = m_bmThumb.height();
+    m_nThumbWidth = korvex::SkinSize(m_bmThumb).width();
+    m_nThumbHeight = korvex::SkinSize(m_bmThumb).height();
     update();
     return true;
 }
@@ -223,9 +223,9 @@ void CBitmapSlider::paintEvent(QPaintEvent *) {
     // variant while the slider is enabled.
     QRect channel = all;
     if (m_bVertical)
-        channel.setWidth(m_bmChannel.width() ? m_bmChannel.width() : all.width());
+        channel.setWidth(m_bmChannel.isNull() ? all.width() : korvex::SkinSize(m_bmChannel).width());
     else
-        channel.setHeight(m_bmChannel.height() ? m_bmChannel.height() : all.height());
+        channel.setHeight(m_bmChannel.isNull() ? all.height() : korvex::SkinSize(m_bmChannel).height());
     if (!m_bmChannelActive.isNull() && isEnabled()) {
         const QRect before = m_bVertical ? QRect(0, 0, all.width(), thumbPixel) : QRect(0, 0, thumbPixel, all.height());
         const QRect after = m_bVertical ? QRect(0, thumbPixel, all.width(), all.height() - thumbPixel)

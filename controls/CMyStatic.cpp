@@ -47,12 +47,21 @@ void CMyStatic::SetElideMode(Qt::TextElideMode mode) {
     update();
 }
 
+void CMyStatic::SetShrinkToFit(int smallestCellHeight) {
+    m_nSmallestFontHeight = smallestCellHeight;
+    update();
+}
+
 void CMyStatic::paintEvent(QPaintEvent *) {
     QPainter p(this);
     if (!m_bmBackground.isNull()) p.drawPixmap(rect(), m_bmBackground);
     if (m_strText.isEmpty()) return;
-    p.setFont(korvex::SkinFont(m_bArial, m_nFontHeight));
-    p.setPen(m_clrText);
     const QRect area = rect().adjusted(4, 0, -4, 0);
+    int height = m_nFontHeight;
+    p.setFont(korvex::SkinFont(m_bArial, height));
+    while (height > m_nSmallestFontHeight && m_nSmallestFontHeight > 0 &&
+           p.fontMetrics().horizontalAdvance(m_strText) > area.width())
+        p.setFont(korvex::SkinFont(m_bArial, --height));
+    p.setPen(m_clrText);
     p.drawText(area, int(m_alignment), p.fontMetrics().elidedText(m_strText, m_elide, area.width()));
 }

@@ -18,6 +18,9 @@ public:
     void SetAlignment(Qt::Alignment alignment);
     // Long texts (a file path, say) lose their middle or end rather than being cut off.
     void SetElideMode(Qt::TextElideMode mode);
+    // A text too wide for the label is drawn smaller, down to `smallestCellHeight`, before it
+    // loses characters (0, the default: never smaller).
+    void SetShrinkToFit(int smallestCellHeight);
 
     QString GetText() const { return m_strText; }
     QColor GetTextColor() const { return m_clrText; }
@@ -34,4 +37,5 @@ private:
     QString m_strText;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
     Qt::TextElideMode m_elide = Qt::ElideRight;
+    int m_nSmallestFontHeight = 0;
 };

@@ -19,7 +19,7 @@ CSkinButton::CSkinButton(QWidget *parent, int controlId) : QAbstractButton(paren
 }
 
 QSize CSkinButton::sizeHint() const {
-    return m_bmNormal.isNull() ? QSize(18, 18) : m_bmNormal.size();
+    return m_bmNormal.isNull() ? QSize(18, 18) : korvex::SkinSize(m_bmNormal);
 }
 
 bool CSkinButton::SetSkin(int pressedId, int normalId, int hoverId, const QString &toolTip) {
@@ -34,7 +34,7 @@ bool CSkinButton::SetSkin(int pressedId, int normalId, int hoverId, const QStrin
     m_bmPressed = pressed.isNull() ? normal : pressed;
     m_bmHover = hover.isNull() ? normal : hover;
     m_strToolTip = toolTip;
-    resize(normal.size());
+    resize(korvex::SkinSize(normal));
     m_bHover = false;
     update();
     return true;

@@ -65,16 +65,17 @@ void CStaticTitle::paintEvent(QPaintEvent *) {
     const int w = width();
     if (!m_bmLeft.isNull() && !m_bmMiddle.isNull() && !m_bmRight.isNull()) {
         p.drawPixmap(0, 0, m_bmLeft);
-        const int middleFrom = m_bmLeft.width();
-        const int middleTo = w - m_bmRight.width();
+        const int middleFrom = korvex::SkinSize(m_bmLeft).width();
+        const int middleTo = w - korvex::SkinSize(m_bmRight).width();
         if (middleTo > middleFrom)
-            p.drawPixmap(QRect(middleFrom, 0, middleTo - middleFrom, m_bmMiddle.height()), m_bmMiddle);
-        p.drawPixmap(w - m_bmRight.width(), 0, m_bmRight);
+            p.drawPixmap(QRect(middleFrom, 0, middleTo - middleFrom, korvex::SkinSize(m_bmMiddle).height()), m_bmMiddle);
+        p.drawPixmap(w - korvex::SkinSize(m_bmRight).width(), 0, m_bmRight);
     }
     int textLeft = 6;
     if (!m_bmIcon.isNull()) {
-        p.drawPixmap(m_nIconOffset, (height() - m_bmIcon.height()) / 2, m_bmIcon);
-        textLeft = m_nIconOffset + m_bmIcon.width() + 6;
+        const QSize icon = korvex::SkinSize(m_bmIcon);
+        p.drawPixmap(m_nIconOffset, (height() - icon.height()) / 2, m_bmIcon);
+        textLeft = m_nIconOffset + icon.width() + 6;
     }
     if (!(m_bShowText1 && !m_strText1.isEmpty()) && !(m_bShowText2 && !m_strText2.isEmpty())) return;
     p.setFont(korvex::SkinFont(m_bArial, m_nFontHeight));

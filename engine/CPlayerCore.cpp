@@ -147,6 +147,9 @@ void CPlayerCore::Close() {
         m_pProxy.reset();
         m_nPlayState = PLAY_STATE_CLOSED;
     }
+    // A closed file has no picture: an engine that cannot tell the next file's size must not
+    // leave this one's behind.
+    m_nPicWidth = m_nPicHeight = 0;
     m_reports.ClearIndexReady();
 }
 

@@ -37,6 +37,13 @@ inline constexpr std::array<int, kButtonTipCount> kButtonTipControls{
     cmd::IDC_BTN_PLAYLIST, cmd::IDC_BTN_TOOLBOX,
 };
 
+// The index of the tip control `control` shows; -1 for a control that shows none.
+constexpr int TipIndexOf(int control) {
+    for (std::size_t i = 1; i < kButtonTipControls.size(); ++i)
+        if (kButtonTipControls[i] == control) return static_cast<int>(i);
+    return -1;
+}
+
 // The key and default of tip `index` (0..23) in the given state; empty outside the range.
 LangText ButtonTipText(int index, const ButtonTipState &state);
 
@@ -47,6 +54,7 @@ LangText FullScreenTipText(bool bFullScreen);
 
 inline constexpr int kStatusTextCount = 16;
 inline constexpr int kStatusPlaying = 1;  // the entry that shows the speed
+inline constexpr int kStatusPlaylist = 4; // the playlist's title
 inline constexpr int kStatusPlayFail = 6; // the message of a file that does not play
 inline constexpr int kStatusPrepareFileIndex = 15;  // "File index is being created..."
 
@@ -65,6 +73,7 @@ std::u16string FormatPackText(std::u16string_view format, int value);
 // ---- Menu text slots -----------------------------------------------------------------------
 
 inline constexpr int kMenuTextSlotCount = 80;
+inline constexpr int kMenuSlotTopDisplay = 27;  // "Top Display", also named on the floating bar
 
 // The key and default of slot `slot`; empty for slot 23, 59..79 and outside the range.
 LangText MenuTextSlot(int slot);

@@ -174,10 +174,11 @@ void MockPlayerWindow::paintEvent(QPaintEvent *) {
     const QPixmap band = korvex::LoadSkinBitmap(140);
     const QPixmap right = korvex::LoadSkinBitmap(138);
     const QPixmap left = korvex::LoadSkinBitmap(139);
-    p.drawPixmap(QRect(0, 0, WW, 31), band, QRect(0, 0, 1, 31));
-    p.drawPixmap(QRect(0, 31, WW, 4), right, QRect(0, 26, 6, 4));
-    for (int x : {0, 4}) p.drawPixmap(QRect(x, 35, 4, WH - 43), left, QRect(0, 30, 4, 1));
-    for (int x : {WW - 4, WW - 8}) p.drawPixmap(QRect(x, 35, 4, WH - 43), right, QRect(0, 30, 4, 1));
-    for (int y : {WH - 4, WH - 8}) p.drawPixmap(QRect(0, y, WW, 4), right, QRect(0, 26, 6, 4));
+    using korvex::SkinSource;
+    p.drawPixmap(QRect(0, 0, WW, 31), band, SkinSource(band, QRect(0, 0, 1, 31)));
+    p.drawPixmap(QRect(0, 31, WW, 4), right, SkinSource(right, QRect(0, 26, 6, 4)));
+    for (int x : {0, 4}) p.drawPixmap(QRect(x, 35, 4, WH - 43), left, SkinSource(left, QRect(0, 30, 4, 1)));
+    for (int x : {WW - 4, WW - 8}) p.drawPixmap(QRect(x, 35, 4, WH - 43), right, SkinSource(right, QRect(0, 30, 4, 1)));
+    for (int y : {WH - 4, WH - 8}) p.drawPixmap(QRect(0, y, WW, 4), right, SkinSource(right, QRect(0, 26, 6, 4)));
     p.drawPixmap(8, 0, korvex::LoadSkinBitmap(271));
 }

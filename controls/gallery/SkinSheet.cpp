@@ -72,6 +72,6 @@ void SkinSheet::paintEvent(QPaintEvent *) {
         p.setFont(sizeFont);
         p.setPen(QColor(0x82, 0x88, 0x90));
         p.drawText(label.adjusted(0, 12, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
-                   QStringLiteral("%1x%2").arg(pixmap.width() / 1).arg(pixmap.height()));
+                   QStringLiteral("%1x%2").arg(korvex::SkinSize(pixmap).width()).arg(korvex::SkinSize(pixmap).height()));
     }
 }

@@ -8,10 +8,8 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QGlyphRun>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QRawFont>
 #include <QTest>
 #include <QTextLayout>
@@ -22,6 +20,7 @@
 #include "AppFont.h"
 #include "CKorvexDlg.h"
 #include "CLanguageParser.h"
+#include "CMyStatic.h"
 #include "CSkinButton.h"
 #include "CommandIds.h"
 #include "LanguageList.h"
@@ -218,10 +217,10 @@ protected:
         }
         ScopedLocale locale("ja_JP.UTF-8");
         m_dlg = std::make_unique<CKorvexDlg>(nullptr, m_settings.path());
-        // Buttons the way the skinned window carries them: found by their ids.
-        m_playButton = new CSkinButton(m_dlg.get(), IDC_BTN_PLAY);
-        m_openButton = new QPushButton(m_dlg.get());
-        m_openButton->setObjectName(QString::number(IDC_BTN_OPEN));
+        // The window's own buttons, found by their ids.
+        m_playButton = m_dlg->ControlAs<CSkinButton>(IDC_BTN_PLAY);
+        m_openButton = m_dlg->ControlAs<CSkinButton>(IDC_BTN_OPEN);
+        ASSERT_TRUE(m_playButton && m_openButton);
         m_dlg->InitDialog();
         ASSERT_EQ(m_dlg->Language(), language);
     }
@@ -229,7 +228,7 @@ protected:
     QMenu *Context() const { return m_dlg->Menu(IDR_CONTEXT_MENU); }
     QMenu *Toolbox() const { return m_dlg->Menu(IDR_TOOLBOX_MENU); }
     QMenu *PlayMode() const { return m_dlg->Menu(IDR_PLAYMODE_MENU); }
-    QString StateLabel() const { return m_dlg->findChild<QLabel *>(QString::number(IDC_STATE_TEXT))->text(); }
+    QString StateLabel() const { return m_dlg->ControlAs<CMyStatic>(IDC_STATE_TEXT)->GetText(); }
     void Trigger(int id) {
         QAction *action = FindCommand(Main(), id);
         ASSERT_NE(action, nullptr) << id;
@@ -271,7 +270,7 @@ protected:
         for (int i = 0; i < kButtonTipCount; ++i)
             EXPECT_EQ(m_dlg->ButtonTip(i), text(ButtonTipText(i, {}))) << i;
         EXPECT_EQ(m_playButton->GetToolTipText(), text(ButtonTipText(10, {})));
-        EXPECT_EQ(m_openButton->toolTip(), text(ButtonTipText(21, {})));
+        EXPECT_EQ(m_openButton->GetToolTipText(), text(ButtonTipText(21, {})));
         for (int i = 0; i < kStatusTextCount; ++i) EXPECT_EQ(m_dlg->StatusText(i), text(StatusText(i))) << i;
         EXPECT_EQ(StateLabel(), "  " + text(StatusText(0)));
     }
@@ -279,7 +278,7 @@ protected:
     TempFolder m_settings;
     std::unique_ptr<CKorvexDlg> m_dlg;
     CSkinButton *m_playButton = nullptr;
-    QPushButton *m_openButton = nullptr;
+    CSkinButton *m_openButton = nullptr;
 };
 
 // The texts shown when no pack has been loaded.
@@ -294,7 +293,7 @@ TEST_F(MenuWindow, LanguageZeroLoadsNoPackAndShowsTheDefaultsEverywhere) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "CLanguageParser::LoadStringFile() return 1"), lines.end());
     ExpectTexts(Default, 0);
     EXPECT_EQ(m_playButton->GetToolTipText(), "Play");
-    EXPECT_EQ(m_openButton->toolTip(), "Open File");
+    EXPECT_EQ(m_openButton->GetToolTipText(), "Open File");
     EXPECT_EQ(m_dlg->StatusText(5), "Capture Success");
     EXPECT_EQ(StateLabel(), "  Ready");
     m_dlg->UpdateMenuState();
@@ -334,11 +333,8 @@ TEST_F(MenuWindow, EachMenuHoldsItsCommandsOnceInTheirOrderAndTheTrimmedOnesAreG
         for (int id : {ID_TOOL_MERGE, ID_TOOL_CONVERT, ID_RECENT_PLACEHOLDER})
             EXPECT_EQ(FindCommand(menu, id), nullptr) << id;
 
-    // Until the title band has its menu button, the main menu's five pop-ups are the menu bar.
-    auto *bar = m_dlg->findChild<QMenuBar *>();
-    ASSERT_NE(bar, nullptr);
-    ASSERT_EQ(bar->actions().size(), 5);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(bar->actions().at(i)->menu(), SubMenuAt(Main(), i));
+    // The main menu opens from the title band's menu button: the window has no menu bar.
+    EXPECT_EQ(m_dlg->findChild<QMenuBar *>(), nullptr);
 }
 
 TEST_F(MenuWindow, SwitchingTwoOneTwoSwitchesMenusTipsStatusTextsAndLanguageNames) {

@@ -1,5 +1,6 @@
 // korvex-menushots: pictures of the player's main menu opened in Simplified Chinese, Russian and
-// Finnish, taken from the screen of a real X server, so that they show what a person sees:
+// Finnish, opened from the title band's menu button and taken from the screen of a real X
+// server, so that they show what a person sees:
 //
 //   xvfb-run -a -s "-screen 0 1280x800x24" build/bin/korvex-menushots docs
 //
@@ -9,7 +10,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
@@ -33,14 +33,12 @@ void CloseMenus() {
     }
 }
 
-// Opens the main menu under the menu bar, then the sub-menus at `positions` one inside the
-// other, and takes that part of the screen. Null when a menu did not open.
+// Opens the main menu under the title band's menu button, then the sub-menus at `positions`
+// one inside the other, and takes that part of the screen. Null when a menu did not open.
 QImage Cascade(CKorvexDlg &dlg, const std::vector<int> &positions) {
-    auto *bar = dlg.findChild<QMenuBar *>();
     QMenu *menu = dlg.Menu(korvex::cmd::IDR_MAIN_MENU);
-    if (!bar || !menu) return {};
-    const QPoint origin = bar->mapToGlobal(QPoint(0, bar->height()));
-    dlg.PopupMainMenu(origin + QPoint(4, 0));
+    if (!menu) return {};
+    dlg.OpenMainMenuFromKeyboard();
     QTest::qWait(200);
     if (!menu->isVisible()) return {};
     QRect area = menu->geometry();
@@ -56,10 +54,10 @@ QImage Cascade(CKorvexDlg &dlg, const std::vector<int> &positions) {
         area |= menu->geometry();
     }
     QTest::qWait(300);
-    // The menus with the stretch of the menu bar above them.
+    // The menus with the stretch of the title band above them, its menu button included.
     area = area.adjusted(-12, -12, 12, 12);
-    const QRect barArea(bar->mapToGlobal(QPoint(0, 0)), bar->size());
-    area |= QRect(area.left(), barArea.top(), area.width(), barArea.height() + 1);
+    const QRect band(dlg.mapToGlobal(QPoint(0, 0)), QSize(dlg.width(), korvex::mainwnd::kTitleBandHeight));
+    area |= QRect(std::min(area.left(), band.right() - 120), band.top(), area.width(), band.height());
     QScreen *screen = QGuiApplication::primaryScreen();
     area &= screen->geometry();
     const QImage shot = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();

@@ -15,6 +15,7 @@
 #include "RecordingFixture.h"
 #include "TestMedia.h"
 #include "TempFolder.h"
+#include "MainWindowTemplate.h"
 #include "VideoSurfaceWidget.h"
 #include "WaitFor.h"
 #include "korvex/SettingsStore.h"
@@ -231,13 +232,26 @@ TEST_F(PlayerWindow, PicturesAndMessagesFromLibraryThreadsReachTheWindow) {
     EXPECT_EQ(fileEnds.count, 1);
     m_dlg->removeEventFilter(&fileEnds);
 
-    // Painted scaled to the whole area: red on the left edge, blue on the right edge.
-    const QImage shown = m_dlg->VideoArea()->grab().toImage();
-    ASSERT_GT(shown.width(), 160);
-    const int mid = shown.height() / 2;
-    EXPECT_EQ(QColor(shown.pixel(2, mid)), QColor(Qt::red));
-    EXPECT_EQ(QColor(shown.pixel(shown.width() - 3, mid)), QColor(Qt::blue));
-    EXPECT_EQ(QColor(shown.pixel(shown.width() / 2 - 4, 2)), QColor(Qt::red));
+    // Painted as large as the area allows with the picture's shape: red on its left edge, blue
+    // on its right edge, and the bars beside it in the picture colour.
+    VideoSurfaceWidget *video = m_dlg->VideoArea();
+    const QImage shown = video->grab().toImage();
+    const QRect fit = video->PictureRect();
+    ASSERT_GT(fit.width(), 160);
+    EXPECT_NEAR(double(fit.width()) / fit.height(), 160.0 / 120.0, 0.01);
+    EXPECT_TRUE(fit.width() == video->width() || fit.height() == video->height());
+    const int mid = fit.center().y();
+    EXPECT_EQ(QColor(shown.pixel(fit.left() + 2, mid)), QColor(Qt::red));
+    EXPECT_EQ(QColor(shown.pixel(fit.right() - 2, mid)), QColor(Qt::blue));
+    ASSERT_NE(fit, video->rect()) << "the window's picture area is not 4:3";
+    const QPoint bar = fit.top() > 0 ? QPoint(video->width() / 2, fit.top() / 2) : QPoint(fit.left() / 2, mid);
+    EXPECT_EQ(QColor(shown.pixel(bar)), korvex::mainwnd::kPictureBackground);
+    // Stretched, the picture fills the area.
+    video->SetStretch(true);
+    EXPECT_EQ(video->PictureRect(), video->rect());
+    const QImage stretched = video->grab().toImage();
+    EXPECT_EQ(QColor(stretched.pixel(2, shown.height() / 2)), QColor(Qt::red));
+    EXPECT_EQ(QColor(stretched.pixel(stretched.width() - 3, 2)), QColor(Qt::blue));
 }
 
 TEST_F(PlayerWindow, DecodedFramesGiveTheFrameRateAndTheFilesFirstTimeOnce) {

@@ -38,11 +38,20 @@ QColor WithAlpha(QColor c, int alpha) {
     return c;
 }
 
+// The scale the pictures are drawn at: 1 for the shipped <id>.png, 2 for <id>@2x.png. Every
+// drawing below works in the picture's own pixels (its catalogue size); the painter scales.
+int g_nScale = 1;
+
+// A transparent picture of `size` catalogue pixels at the current scale.
 QImage NewImage(QSize size) {
-    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    QImage img(size * g_nScale, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(g_nScale);
     img.fill(Qt::transparent);
     return img;
 }
+
+// A picture's size in catalogue pixels, whatever its scale.
+QSize Logical(const QImage &img) { return img.deviceIndependentSize().toSize(); }
 
 // --- Backgrounds -----------------------------------------------------------------------
 
@@ -58,7 +67,7 @@ QColor TitleRow(int y) {
 
 void FillTitleRows(QImage &img, int rows) {
     QPainter p(&img);
-    for (int y = 0; y < rows && y < img.height(); ++y) p.fillRect(0, y, img.width(), 1, TitleRow(y));
+    for (int y = 0; y < rows && y < Logical(img).height(); ++y) p.fillRect(0, y, Logical(img).width(), 1, TitleRow(y));
 }
 
 QImage TitleBand() {
@@ -170,7 +179,7 @@ QImage TitleLogo() {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     DrawEmblem(p, QRectF(2, 6, 17, 17), false);
-    DrawWordmark(p, 14, 26, 19, img.width(), 4);
+    DrawWordmark(p, 14, 26, 19, Logical(img).width(), 4);
     return img;
 }
 
@@ -182,14 +191,14 @@ QImage PictureLogo() {
     QRadialGradient bg(QPointF(200, 96), 260);
     bg.setColorAt(0, QColor(0x25, 0x28, 0x2d));
     bg.setColorAt(1, QColor(0x0f, 0x10, 0x12));
-    p.fillRect(img.rect(), bg);
+    p.fillRect(QRect(QPoint(), Logical(img)), bg);
     // A faint glow behind the emblem lifts it off the background.
     QRadialGradient glow(QPointF(200, 84), 70);
     glow.setColorAt(0, WithAlpha(P::Accent(), 60));
     glow.setColorAt(1, WithAlpha(P::Accent(), 0));
-    p.fillRect(img.rect(), glow);
+    p.fillRect(QRect(QPoint(), Logical(img)), glow);
     DrawEmblem(p, QRectF(168, 52, 64, 64), true);
-    DrawWordmark(p, 30, -1, 164, img.width(), 8);
+    DrawWordmark(p, 30, -1, 164, Logical(img).width(), 8);
     // A short accent rule under the name.
     p.fillRect(QRectF(184, 180, 32, 2), P::Accent());
     return img;
@@ -446,10 +455,10 @@ QImage Button(QSize size, const ButtonArt &art) {
     // Keys that sink when pressed carry their symbol down with them.
     const bool sinks = art.state == State::Pressed && art.family != Family::Title && art.family != Family::TitleClose;
     if (sinks) box.translate(0, 1);
-    const QImage glyph = RenderGlyphLayer(art.glyph, size, box, GlyphColour(art));
+    const QImage glyph = RenderGlyphLayer(art.glyph, size, box, GlyphColour(art), g_nScale);
     // A one-pixel shadow under symbols on the coloured keys keeps them crisp on blue.
     if (art.family == Family::RoundAccent || (art.family == Family::Chip && art.state == State::Pressed)) {
-        const QImage shadow = RenderGlyphLayer(art.glyph, size, box.translated(0, 1), WithAlpha(P::AccentDeep(), 160));
+        const QImage shadow = RenderGlyphLayer(art.glyph, size, box.translated(0, 1), WithAlpha(P::AccentDeep(), 160), g_nScale);
         p.drawImage(0, 0, shadow);
     }
     p.drawImage(0, 0, glyph);
@@ -515,9 +524,10 @@ QSize CatalogSize(int id) {
 
 }  // namespace
 
-QImage RenderSkinPicture(int id) {
+QImage RenderSkinPicture(int id, int scale) {
     const QSize size = CatalogSize(id);
-    if (!size.isValid()) return {};
+    if (!size.isValid() || scale < 1) return {};
+    g_nScale = scale;
     switch (id) {
     case 140: return TitleBand();
     case 138:

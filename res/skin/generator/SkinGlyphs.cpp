@@ -387,8 +387,9 @@ void DrawGlyph(QPainter &p, Glyph glyph, const QRectF &b) {
 
 }  // namespace
 
-QImage RenderGlyphLayer(Glyph glyph, QSize size, const QRectF &box, const QColor &colour) {
-    QImage layer(size, QImage::Format_ARGB32_Premultiplied);
+QImage RenderGlyphLayer(Glyph glyph, QSize size, const QRectF &box, const QColor &colour, int scale) {
+    QImage layer(size * scale, QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(scale);
     layer.fill(Qt::transparent);
     {
         QPainter p(&layer);
@@ -397,7 +398,7 @@ QImage RenderGlyphLayer(Glyph glyph, QSize size, const QRectF &box, const QColor
         DrawGlyph(p, glyph, box);
         // Tint: everything drawn so far in white takes the glyph colour, keeping its coverage.
         p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        p.fillRect(layer.rect(), colour);
+        p.fillRect(QRect(QPoint(), size), colour);
     }
     return layer;
 }

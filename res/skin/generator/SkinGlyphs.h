@@ -24,8 +24,9 @@ enum class Glyph {
     ChevronLeft, ChevronRight,
 };
 
-// Draws `glyph` in `colour` into `box` of a transparent layer of `size`. Cut-outs inside a
-// glyph are cleared in the layer, so the layer is composed onto the button afterwards.
-QImage RenderGlyphLayer(Glyph glyph, QSize size, const QRectF &box, const QColor &colour);
+// Draws `glyph` in `colour` into `box` of a transparent layer of `size` (in picture pixels,
+// drawn at `scale`). Cut-outs inside a glyph are cleared in the layer, so the layer is composed
+// onto the button afterwards.
+QImage RenderGlyphLayer(Glyph glyph, QSize size, const QRectF &box, const QColor &colour, int scale = 1);
 
 }  // namespace korvex::skin

@@ -1,4 +1,5 @@
-// Renders every picture of the skin into a folder as <id>.png. The shipped pictures in
+// Renders every picture of the skin into a folder as <id>.png, and at twice the size as
+// <id>@2x.png for screens with a device-pixel ratio above 1. The shipped pictures in
 // res/skin/png are this program's output; run it again after changing the artwork:
 //   korvex-skingen res/skin/png
 #include <QDir>
@@ -23,11 +24,14 @@ int main(int argc, char **argv) {
     }
     int failed = 0;
     for (const auto &entry : korvex::skin::kSkinCatalog) {
-        const QImage img = korvex::skin::RenderSkinPicture(entry.id);
-        const QString path = out.filePath(QString::number(entry.id) + ".png");
-        if (img.isNull() || img.size() != QSize(entry.width, entry.height) || !img.save(path, "PNG")) {
-            std::fprintf(stderr, "korvex-skingen: picture %d (%s) failed\n", entry.id, entry.use);
-            ++failed;
+        for (int scale : {1, 2}) {
+            const QImage img = korvex::skin::RenderSkinPicture(entry.id, scale);
+            const QString name = QString::number(entry.id) + (scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale));
+            const QString path = out.filePath(name + ".png");
+            if (img.isNull() || img.size() != QSize(entry.width, entry.height) * scale || !img.save(path, "PNG")) {
+                std::fprintf(stderr, "korvex-skingen: picture %s (%s) failed\n", qPrintable(name), entry.use);
+                ++failed;
+            }
         }
     }
     return failed ? 1 : 0;
