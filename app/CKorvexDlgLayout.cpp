@@ -120,6 +120,7 @@ void CKorvexDlg::ApplyControlColours() {
     m_pPlaylistTitle->SetUseArial(true);
     m_pPlaylistTitle->SetFontHeight(kTitleFontHeight);
     m_pPlaylistTitle->SetShrinkToFit(kSmallestFontHeight);
+    m_pPlaylistTitle->SetWordWrap(true);
     if (auto *list = ControlAs<CIHListBox>(IDC_PLAYLIST)) {
         QPalette palette = list->palette();
         palette.setColor(QPalette::Base, kPlaylistBackground);

@@ -70,10 +70,10 @@ void CKorvexDlg::SetViewSize(int code) {
 
     if (code == VIEW_FULL_SCREEN) {
         // The client area covers the screen exactly: the window has no frame in full screen.
-        // The window system is told (so panels and other windows stay behind it), and the
-        // rectangle is set too, for a display without one.
-        showFullScreen();
+        // The rectangle is set first, for a display without a window manager; then the window
+        // system is told, so panels and other windows stay behind it.
         if (!screenRect.isEmpty()) setGeometry(screenRect);
+        showFullScreen();
     } else {
         const QRect rect = ViewSizeWindowRect(code, m_szPicture, m_nPlaylistWidth, screenRect);
         if (!rect.isEmpty()) {

@@ -107,7 +107,8 @@ std::vector<ControlPlace> LayoutControls(const LayoutInput &in) {
     const Visibility fileButtons = !fs && W >= kFileButtonsMinClientWidth ? shown : hidden;
     const PictureAreaPlaces area = PictureAreaFor(in.client, P, in.bPlaylistShown);
 
-    // The playlist title ends before the add button, so a long translation never runs under it.
+    // The playlist title ends before the add button and has the header's height, so a long
+    // translation takes two lines rather than running under the buttons.
     const int titleWidth = std::min(100, (W - 96 - 2) - (W - P + 4));
 
     std::vector<ControlPlace> places = {
@@ -124,7 +125,7 @@ std::vector<ControlPlace> LayoutControls(const LayoutInput &in) {
         {IDC_BTN_PLAYER_SETTING, Box(77, 3, 18, 17), hidden},
         // The playlist pane.
         {IDC_PLAYLIST_HEADER, Box(W - P - 1, 1, P, 24), pane},
-        {IDC_PLAYLIST_TITLE, Box(W - P + 4, 5, titleWidth, 15), pane},
+        {IDC_PLAYLIST_TITLE, Box(W - P + 4, 1, titleWidth, 24), pane},
         {IDC_BTN_HIDE_PLAYLIST, Box(W - 20, 4, 18, 18), pane},
         {IDC_BTN_PLAY_MODE, Box(W - 39, 4, 18, 18), pane},
         {IDC_BTN_PLAYLIST_CLEAR, Box(W - 58, 4, 18, 18), pane},

@@ -52,16 +52,29 @@ void CMyStatic::SetShrinkToFit(int smallestCellHeight) {
     update();
 }
 
+void CMyStatic::SetWordWrap(bool wrap) {
+    m_bWordWrap = wrap;
+    update();
+}
+
 void CMyStatic::paintEvent(QPaintEvent *) {
     QPainter p(this);
     if (!m_bmBackground.isNull()) p.drawPixmap(rect(), m_bmBackground);
     if (m_strText.isEmpty()) return;
     const QRect area = rect().adjusted(4, 0, -4, 0);
-    int height = m_nFontHeight;
-    p.setFont(korvex::SkinFont(m_bArial, height));
-    while (height > m_nSmallestFontHeight && m_nSmallestFontHeight > 0 &&
-           p.fontMetrics().horizontalAdvance(m_strText) > area.width())
-        p.setFont(korvex::SkinFont(m_bArial, --height));
     p.setPen(m_clrText);
+    // The largest size at which the text fits on one line, or on the lines the label holds;
+    // at the smallest size it loses characters instead.
+    for (int height = m_nFontHeight;; --height) {
+        p.setFont(korvex::SkinFont(m_bArial, height));
+        const QFontMetrics fm = p.fontMetrics();
+        if (fm.horizontalAdvance(m_strText) <= area.width()) break;
+        const int wrapped = int(m_alignment) | Qt::TextWordWrap;
+        if (m_bWordWrap && area.contains(fm.boundingRect(area, wrapped, m_strText))) {
+            p.drawText(area, wrapped, m_strText);
+            return;
+        }
+        if (m_nSmallestFontHeight <= 0 || height <= m_nSmallestFontHeight) break;
+    }
     p.drawText(area, int(m_alignment), p.fontMetrics().elidedText(m_strText, m_elide, area.width()));
 }

@@ -21,6 +21,9 @@ public:
     // A text too wide for the label is drawn smaller, down to `smallestCellHeight`, before it
     // loses characters (0, the default: never smaller).
     void SetShrinkToFit(int smallestCellHeight);
+    // A text too wide for one line may take as many lines as the label's height holds (at each
+    // size SetShrinkToFit tries) before it loses characters.
+    void SetWordWrap(bool wrap);
 
     QString GetText() const { return m_strText; }
     QColor GetTextColor() const { return m_clrText; }
@@ -38,4 +41,5 @@ private:
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
     Qt::TextElideMode m_elide = Qt::ElideRight;
     int m_nSmallestFontHeight = 0;
+    bool m_bWordWrap = false;
 };

@@ -131,7 +131,10 @@ QString CSkinButton::FormatToolTip(const QString &text) {
         lines << line;
     }
     for (QString &line : lines) line = line.toHtmlEscaped();
-    return QStringLiteral("<span style=\"font-family:'%1'; font-size:%2px; font-weight:%3; white-space:pre\">%4</span>")
+    // The lines are broken here and nowhere else: the tip's label would otherwise wrap a short
+    // tip to a shape of its liking.
+    return QStringLiteral("<p style=\"margin:0; white-space:pre\"><span style=\"font-family:'%1'; font-size:%2px; "
+                          "font-weight:%3; white-space:pre\">%4</span></p>")
         .arg(font.family())
         .arg(font.pixelSize())
         .arg(100)

@@ -27,6 +27,13 @@ bool EnvFlag(const char *name) {
 
 bool HasDisplay() { return EnvFlag("DISPLAY") || EnvFlag("WAYLAND_DISPLAY"); }
 
+// Shows the video in the window `id` (0: detaches it). The sink leaves the mouse to that window:
+// a click or a move over the picture belongs to the player, not to the sink's navigation.
+void AttachWindow(GstVideoOverlay *overlay, std::uintptr_t id) {
+    gst_video_overlay_set_window_handle(overlay, id);
+    if (id != 0) gst_video_overlay_handle_events(overlay, FALSE);
+}
+
 GstElement *MakeFakeSink(const char *name, bool sync) {
     GstElement *sink = gst_element_factory_make("fakesink", name);
     if (sink) g_object_set(sink, "sync", sync ? TRUE : FALSE, nullptr);
@@ -111,7 +118,7 @@ struct CDXGraph::BusState {
             if (gst_is_video_overlay_prepare_window_handle_message(msg)) {
                 const std::uintptr_t id = state->windowId.load();
                 if (id != 0 && GST_IS_VIDEO_OVERLAY(GST_MESSAGE_SRC(msg)))
-                    gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(GST_MESSAGE_SRC(msg)), id);
+                    AttachWindow(GST_VIDEO_OVERLAY(GST_MESSAGE_SRC(msg)), id);
             }
             break;
         default: break;
@@ -263,7 +270,7 @@ CDXGraph::Result CDXGraph::QueryInterfaces() {
     role(m_video != nullptr);
     if (GST_IS_VIDEO_OVERLAY(m_builder)) {
         m_videoWindow = GST_VIDEO_OVERLAY(gst_object_ref(m_builder));
-        if (m_windowId != 0) gst_video_overlay_set_window_handle(m_videoWindow, m_windowId);
+        if (m_windowId != 0) AttachWindow(m_videoWindow, m_windowId);
     }
     role(m_videoWindow != nullptr);
     // Positions are always asked in time; the pipeline needs no format switch.
@@ -302,7 +309,7 @@ bool CDXGraph::InstallOutputSinks() {
     m_video = video;  // our reference moves into the role
     m_frameStep = GST_ELEMENT(gst_object_ref(video));
     gst_object_unref(audio);
-    if (m_videoWindow && m_windowId != 0) gst_video_overlay_set_window_handle(m_videoWindow, m_windowId);
+    if (m_videoWindow && m_windowId != 0) AttachWindow(m_videoWindow, m_windowId);
     m_outputInstalled = true;
     return true;
 }
@@ -579,5 +586,5 @@ void CDXGraph::SetVideoWindow(std::uintptr_t nativeId) {
     if (nativeId == m_windowId) return;
     m_windowId = nativeId;
     if (m_bus) m_bus->windowId = nativeId;
-    if (m_videoWindow) gst_video_overlay_set_window_handle(m_videoWindow, nativeId);
+    if (m_videoWindow) AttachWindow(m_videoWindow, nativeId);
 }

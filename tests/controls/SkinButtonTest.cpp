@@ -123,7 +123,7 @@ TEST_F(SkinButtonTest, LongTooltipsWrapAtTwoHundredPixels) {
     EXPECT_TRUE(shown.contains("<br>"));
     const QFontMetrics fm(CSkinButton::ToolTipFont());
     QString inner = shown;
-    inner.remove(QRegularExpression("^<span[^>]*>")).remove("</span>");
+    inner.remove(QRegularExpression("^(<[^/][^>]*>)+")).remove(QRegularExpression("(</[^>]*>)+$"));
     for (const QString &line : inner.split("<br>")) EXPECT_LE(fm.horizontalAdvance(line), CSkinButton::kTipMaxWidth) << line.toStdString();
     // Markup in a tip is shown as text.
     EXPECT_TRUE(CSkinButton::FormatToolTip("<b>x</b>").contains("&lt;b&gt;"));
