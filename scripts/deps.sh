@@ -11,7 +11,8 @@ PKGS=(
   gstreamer1.0-gl gstreamer1.0-x gstreamer1.0-alsa qt6-qpa-plugins
   libsdl2-dev libtinyxml-dev libjpeg-dev nettle-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libc6-dbg
-  xvfb xauth x11-apps imagemagick fonts-liberation fonts-noto-cjk
+  xvfb xauth x11-apps x11-utils xdotool openbox imagemagick fonts-liberation fonts-noto-cjk
+  weston qt6-wayland
   espeak-ng
 )
 missing=()

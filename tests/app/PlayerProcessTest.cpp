@@ -1,14 +1,20 @@
 // The player program as a process: closed while a file plays it ends cleanly and writes its
-// values; under Xvfb its window shows moving video.
+// values; under Xvfb its window shows moving video, and under a window manager its floating bar,
+// title band and full screen work as a person uses them; the pictures of the window are made.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <thread>
 
 #include "RecordingFixture.h"
@@ -143,6 +149,106 @@ TEST(PlayerProcess, UnderXvfbACommonFormatFileShowsMovingVideo) {
                                           "-t", "12", "-c:v", "mpeg4", "-c:a", "libmp3lame", avi});
     ASSERT_EQ(made.status, 0) << made.err;
     ExpectMovingPictureUnderXvfb(avi, "151");
+}
+
+// NAME=VALUE lines of a program's output.
+std::map<std::string, std::string> Values(const std::string &output) {
+    std::map<std::string, std::string> values;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (const auto eq = line.find('='); eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
+    return values;
+}
+
+std::string Rect(int x, int y, int w, int h) {
+    return std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(w) + "," + std::to_string(h);
+}
+
+// The real program under Xvfb and openbox, driven with xdotool (window_scenario.sh): the pointer
+// over the top of the picture brings the floating bar, lower in the picture it goes; a double
+// click on the title band maximizes and restores; a double click on the picture goes to full
+// screen over the whole screen (the bar then at the screen's top) and back.
+TEST(PlayerProcess, UnderAWindowManagerTheFloatingBarTitleBandAndFullScreenWork) {
+    for (const char *tool : {"xvfb-run", "xdotool", "openbox", "xprop", "import"})
+        if (!OnPath(tool)) GTEST_SKIP() << tool << " missing";
+    ASSERT_FALSE(Recording().empty());
+    TempFolder tmp;
+    const auto result = korvex::test::runProcess(
+        {"xvfb-run", "-a", "-n", "181", "-s", "-screen 0 1280x800x24", "env", "QT_QPA_PLATFORM=xcb",
+         "XDG_CONFIG_HOME=" + tmp.path().string(), "sh", KORVEX_WINDOW_SCENARIO, KORVEX_PLAYER_PATH, Recording(),
+         tmp.path().string()});
+    auto v = Values(result.out);
+    ASSERT_TRUE(v.count("window")) << result.out << result.err;
+    int x = 0, y = 0, w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(v["window"].c_str(), "%d,%d,%d,%d", &x, &y, &w, &h), 4) << v["window"];
+    // The bar lies over the top 21 pixels of the picture area: inside the 8-pixel border and
+    // the 35-pixel band, one pixel in, as wide as the picture (the client less P + 3).
+    EXPECT_EQ(v["bar_over_top"], Rect(x + 9, y + 36, w - 16 - 192 - 3, 21));
+    EXPECT_EQ(v["bar_over_middle"], "none");
+    EXPECT_EQ(v["after_title_double_click"], Rect(0, 0, 1280, 800));
+    EXPECT_NE(v["state_after_title_double_click"].find("_NET_WM_STATE_MAXIMIZED_HORZ"), std::string::npos);
+    EXPECT_EQ(v["after_second_title_double_click"], v["window"]);
+    EXPECT_EQ(v["after_picture_double_click"], Rect(0, 0, 1280, 800));
+    EXPECT_NE(v["state_in_full_screen"].find("_NET_WM_STATE_FULLSCREEN"), std::string::npos);
+    EXPECT_EQ(v["bar_in_full_screen"], Rect(0, 0, 1280, 21));
+    EXPECT_EQ(v["after_second_picture_double_click"], v["window"]);
+    // Closed by the signal without a crash, a hang or a leak report.
+    EXPECT_EQ(v["exit"], "0") << result.err;
+
+    // The bar as the screen shows it: the skin's bar background behind its buttons.
+    const QImage shot(QString::fromStdString((tmp.path() / "bar.png").string()));
+    ASSERT_FALSE(shot.isNull());
+    const QImage background = QImage(":/skin/158.png");
+    ASSERT_FALSE(background.isNull());
+    EXPECT_EQ(QColor(shot.pixel(x + 9 + 300, y + 36 + 10)), QColor(background.pixel(4, 10)));
+}
+
+// korvex-windowshots makes every picture of docs/main-*.png from a real X server.
+TEST(PlayerProcess, UnderXvfbThePicturesOfTheWindowAreMade) {
+    if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run missing";
+    TempFolder out;
+    const auto result = korvex::test::runProcess({"xvfb-run", "-a", "-n", "191", "-s", "-screen 0 1280x800x24",
+                                                  "env", "QT_QPA_PLATFORM=xcb", KORVEX_WINDOWSHOTS_PATH,
+                                                  out.path().string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    for (const char *name : {"main-no-file", "main-playing", "main-no-playlist", "main-floating-bar", "main-zh",
+                             "main-ru"}) {
+        const QImage shot(QString::fromStdString((out.path() / (std::string(name) + ".png")).string()));
+        ASSERT_FALSE(shot.isNull()) << name;
+        // The window (907 x 697) and a margin around it.
+        EXPECT_GE(shot.width(), 907) << name;
+        EXPECT_GE(shot.height(), 697) << name;
+    }
+    const QImage full(QString::fromStdString((out.path() / "main-full-screen.png").string()));
+    EXPECT_EQ(full.size(), QSize(1280, 800));
+}
+
+// The window under a Wayland compositor: weston with its headless output, and
+// korvex-waylandcheck driving the window through Qt's wayland platform (shown frameless, playing,
+// the floating bar as a pop-up over the picture, full screen, maximized).
+TEST(PlayerProcess, UnderWaylandTheWindowPlaysShowsItsBarAndChangesViews) {
+    if (!OnPath("weston")) GTEST_SKIP() << "weston missing";
+    ASSERT_FALSE(Recording().empty());
+    TempFolder runtime;  // the compositor's socket lives here, private to this test
+    ASSERT_EQ(::chmod(runtime.path().c_str(), 0700), 0);
+    const std::string socket = "korvex-test-" + std::to_string(::getpid());
+    pid_t weston = Spawn({"weston", "--backend=headless-backend.so", "--socket=" + socket, "--idle-time=0",
+                          "--width=1280", "--height=800"},
+                         {"XDG_RUNTIME_DIR=" + runtime.path().string()});
+    ASSERT_GT(weston, 0);
+    for (int i = 0; i < 200 && !std::filesystem::exists(runtime.path() / socket); ++i)
+        std::this_thread::sleep_for(50ms);
+    const auto result = korvex::test::runProcess(
+        {"env", "XDG_RUNTIME_DIR=" + runtime.path().string(), "WAYLAND_DISPLAY=" + socket, "QT_QPA_PLATFORM=wayland",
+         KORVEX_WAYLANDCHECK_PATH, Recording()});
+    ::kill(weston, SIGTERM);
+    WaitExit(weston, 10s);
+    auto v = Values(result.out);
+    EXPECT_EQ(v["platform"], "wayland") << result.err;
+    for (const char *step : {"shown", "frameless", "opened", "pictures", "bar_shown", "bar_placed", "bar_hidden",
+                             "full_screen", "full_screen_picture", "full_screen_left", "maximized", "restored"})
+        EXPECT_EQ(v[step], "yes") << step << "\n" << result.out;
+    EXPECT_EQ(result.status, 0) << result.err;
 }
 
 }  // namespace
