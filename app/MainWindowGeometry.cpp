@@ -114,7 +114,8 @@ std::vector<ControlPlace> LayoutControls(const LayoutInput &in) {
     std::vector<ControlPlace> places = {
         // The picture area; in full screen it covers the whole client area.
         {IDC_VIDEO, fs ? Box(0, 0, W, H) : area.picture, shown},
-        {IDC_PICTURE_FRAME, area.panel, in.bPlaylistShown ? hidden : shown},
+        // Its panel is where the context menu opens: the whole client area in full screen.
+        {IDC_PICTURE_FRAME, fs ? Box(0, 0, W, H) : area.panel, in.bPlaylistShown ? hidden : shown},
         {IDC_LOGO, area.logo, keep},
         {IDC_TITLE_TEXT, Box(1, 1, W - P - 3, 21), hidden},
         // The floating bar's commands are not the main window's: its copies stay hidden.

@@ -104,6 +104,7 @@ TEST(MainWindowGeometry, FullScreenShowsOnlyThePictureOverTheWholeClientArea) {
     const auto places = Places({{1920, 1080}, 192, true, true});
     EXPECT_EQ(places.at(IDC_VIDEO).rect, QRect(0, 0, 1920, 1080));
     EXPECT_EQ(places.at(IDC_VIDEO).visibility, Visibility::Show);
+    EXPECT_EQ(places.at(IDC_PICTURE_FRAME).rect, QRect(0, 0, 1920, 1080)) << "the context menu's area";
     for (int id = IDC_PLAYLIST_HEADER; id <= IDC_FRAME_TIME; ++id)
         if (places.count(id)) EXPECT_EQ(places.at(id).visibility, Visibility::Hide) << id;
 }

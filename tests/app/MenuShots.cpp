@@ -89,7 +89,10 @@ int main(int argc, char **argv) {
 
     TempFolder settings;
     CKorvexDlg dlg(nullptr, settings.path());
-    dlg.resize(760, 560);
+    // At the screen's left edge: the menu button sits at the window's right, and the menus
+    // cascade to the right of it.
+    dlg.resize(610, 520);
+    dlg.move(8, 8);
     dlg.show();
     if (!QTest::qWaitForWindowExposed(&dlg)) return 1;
 
