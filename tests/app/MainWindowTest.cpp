@@ -2,7 +2,6 @@
 // buttons and title band, full screen, view sizes, on-top modes, the floating bar, the playlist
 // divider, the width rule, the smallest size and the keys that open the main menu.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -22,8 +21,8 @@
 #include "RecordingFixture.h"
 #include "SkinBitmap.h"
 #include "TempFolder.h"
+#include "WindowTestSupport.h"
 #include "VideoSurfaceWidget.h"
-#include "korvex/SettingsStore.h"
 
 using namespace korvex::cmd;
 using namespace korvex::mainwnd;
@@ -49,11 +48,8 @@ void Click(QWidget *widget, QPoint pos) {
 class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        korvex::SettingsStore store(m_settings.path());
-        ASSERT_TRUE(store.open() && store.setNumber("Korvex Language", 2));
-        m_dlg = std::make_unique<CKorvexDlg>(nullptr, m_settings.path());
-        m_dlg->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_dlg.get()));
+        m_dlg = ShowEnglishWindow(m_settings.path());
+        ASSERT_TRUE(m_dlg);
     }
     void TearDown() override { m_dlg.reset(); }
 
@@ -79,15 +75,6 @@ protected:
     void MoveOverPicture(QPoint pos) {
         QWidget *video = m_dlg->VideoArea();
         Mouse(video, QEvent::MouseMove, pos);
-    }
-    static bool WaitFor(const std::function<bool()> &done, int ms = 3000) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done()) {
-            if (timer.elapsed() > ms) return false;
-            QTest::qWait(20);
-        }
-        return true;
     }
 
     TempFolder m_settings;
@@ -170,16 +157,16 @@ TEST_F(MainWindow, TitleButtonsLightUpAndActOnlyWhenPressedAndReleasedOnThem) {
     EXPECT_FALSE(m_dlg->isMaximized());
     // Pressed and released on it: maximized; pressed again (now the restore button): restored.
     Click(m_dlg.get(), maximize.center());
-    ASSERT_TRUE(WaitFor([&] { return m_dlg->isMaximized(); }));
+    ASSERT_TRUE(WaitFor([&] { return m_dlg->isMaximized(); }, 3000));
     const QRect restore = TitleButton(TitleButton::Maximize);
     Click(m_dlg.get(), restore.center());
-    ASSERT_TRUE(WaitFor([&] { return !m_dlg->isMaximized(); }));
+    ASSERT_TRUE(WaitFor([&] { return !m_dlg->isMaximized(); }, 3000));
 
     // A double click on the title band maximizes and restores; on a title button it does not.
     QTest::mouseDClick(m_dlg.get(), Qt::LeftButton, {}, {300, 15});
-    ASSERT_TRUE(WaitFor([&] { return m_dlg->isMaximized(); }));
+    ASSERT_TRUE(WaitFor([&] { return m_dlg->isMaximized(); }, 3000));
     QTest::mouseDClick(m_dlg.get(), Qt::LeftButton, {}, {300, 15});
-    ASSERT_TRUE(WaitFor([&] { return !m_dlg->isMaximized(); }));
+    ASSERT_TRUE(WaitFor([&] { return !m_dlg->isMaximized(); }, 3000));
 
     // The menu button opens the main menu at the cursor, looking pressed while it is open.
     QMenu *main = m_dlg->Menu(IDR_MAIN_MENU);
@@ -276,7 +263,7 @@ TEST_F(MainWindow, FullScreenOnlyWhilePlayingOrPausedCoversTheScreenAndComesBack
     QTest::mouseDClick(m_dlg->VideoArea(), Qt::LeftButton, {}, {50, 50});
     ASSERT_TRUE(m_dlg->IsFullScreen());
     const QRect screen = m_dlg->screen()->geometry();
-    ASSERT_TRUE(WaitFor([&] { return m_dlg->geometry() == screen; }));
+    ASSERT_TRUE(WaitFor([&] { return m_dlg->geometry() == screen; }, 3000));
     EXPECT_TRUE(m_dlg->isFullScreen());
     EXPECT_EQ(Client()->geometry(), m_dlg->rect());
     EXPECT_EQ(m_dlg->VideoArea()->geometry(), Client()->rect());
@@ -289,7 +276,7 @@ TEST_F(MainWindow, FullScreenOnlyWhilePlayingOrPausedCoversTheScreenAndComesBack
     ASSERT_EQ(State(), PLAY_STATE_PAUSED);
     m_dlg->OnCommand(ID_VIEW_FULL_SCREEN);
     EXPECT_FALSE(m_dlg->IsFullScreen());
-    ASSERT_TRUE(WaitFor([&] { return m_dlg->geometry() == before; }));
+    ASSERT_TRUE(WaitFor([&] { return m_dlg->geometry() == before; }, 3000));
     EXPECT_TRUE(m_dlg->Control(IDC_PLAYLIST)->isVisible());
     EXPECT_EQ(Bar()->Button(IDC_BTN_FULL_SCREEN)->GetToolTipText(), "Full Screen");
 
@@ -300,7 +287,7 @@ TEST_F(MainWindow, FullScreenOnlyWhilePlayingOrPausedCoversTheScreenAndComesBack
         ASSERT_TRUE(m_dlg->IsFullScreen());
         ((*m_dlg).*end)();
         EXPECT_FALSE(m_dlg->IsFullScreen());
-        ASSERT_TRUE(WaitFor([&] { return m_dlg->geometry() == before; }));
+        ASSERT_TRUE(WaitFor([&] { return m_dlg->geometry() == before; }, 3000));
     }
 }
 

@@ -12,13 +12,12 @@
 
 #include "CAboutDlg.h"
 #include "CKorvexDlg.h"
-#include "RecordingFixture.h"
-#include "TestMedia.h"
-#include "TempFolder.h"
 #include "MainWindowTemplate.h"
+#include "RecordingFixture.h"
+#include "TempFolder.h"
+#include "TestMedia.h"
 #include "VideoSurfaceWidget.h"
-#include "WaitFor.h"
-#include "korvex/SettingsStore.h"
+#include "WindowTestSupport.h"
 
 namespace {
 
@@ -51,13 +50,9 @@ Box WatchMessageBox(const std::function<void()> &action) {
 class PlayerWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        // English, whatever the locale and whichever pack an earlier window of this process
-        // loaded: the texts below are the English ones.
-        korvex::SettingsStore store(m_settings.path());
-        ASSERT_TRUE(store.open() && store.setNumber("Korvex Language", 2));
-        m_dlg = std::make_unique<CKorvexDlg>(nullptr, m_settings.path());
-        m_dlg->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_dlg.get()));
+        // English, whatever the locale: the texts below are the English ones.
+        m_dlg = ShowEnglishWindow(m_settings.path());
+        ASSERT_TRUE(m_dlg);
     }
     void TearDown() override { m_dlg.reset(); }
 
