@@ -13,6 +13,7 @@
 #include "CAboutDlg.h"
 #include "CKorvexDlg.h"
 #include "MainWindowTemplate.h"
+#include "PictureFit.h"
 #include "RecordingFixture.h"
 #include "TempFolder.h"
 #include "TestMedia.h"
@@ -188,6 +189,49 @@ TEST_F(PlayerWindow, RecordingShowsMovingVideoPausesStepsAndCloses) {
     Key(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(State(), PLAY_STATE_CLOSED);
     EXPECT_EQ(m_dlg->Player()->Proxy(), nullptr);
+}
+
+// Over the real library: the video area learns the shape of the file's picture (a 704 x 288
+// picture the shape of the 704 x 576 one it is half of), asks for pictures as large as that
+// shape fits in the area, and they arrive at that size, so they are drawn without a second
+// scaling; a resized area asks again, and a stretched one asks for the whole area.
+TEST_F(PlayerWindow, ARecordingKeepsItsShapeAndArrivesAtTheSizeItIsShown) {
+    struct Case {
+        const char *size;
+        QSize shape;
+    };
+    for (const Case &c : {Case{"640x360", {640, 360}}, Case{"704x288", {704, 576}}}) {
+        SCOPED_TRACE(c.size);
+        const std::string path = korvex::test::makeRecording({"--seconds", "6", "--size", c.size});
+        ASSERT_FALSE(path.empty());
+        m_dlg->SetFilePath(QString::fromStdString(path).toStdWString());
+        ASSERT_TRUE(m_dlg->OpenPlayFile());
+        VideoSurfaceWidget *video = m_dlg->VideoArea();
+        for (const QSize window : {QSize(1000, 600), QSize(700, 700)}) {
+            m_dlg->showNormal();
+            m_dlg->resize(window);
+            const auto arrivesAsAsked = [&] {
+                const QSize asked = video->PixelSize();
+                return !asked.isEmpty() && video->CurrentFrame().size() == asked &&
+                       asked == korvex::FitPicture(video->rect(), c.shape, false).size();
+            };
+            ASSERT_TRUE(WaitFor(arrivesAsAsked, 5000))
+                << "asked " << video->PixelSize().width() << "x" << video->PixelSize().height() << ", area "
+                << video->width() << "x" << video->height();
+            EXPECT_EQ(video->Shape(), c.shape);
+            const QRect shown = video->PictureRect();
+            EXPECT_TRUE(shown.width() == video->width() || shown.height() == video->height());
+            // Centred, to the pixel an odd margin leaves over.
+            EXPECT_LE(std::abs(shown.center().x() - video->rect().center().x()), 1);
+            EXPECT_LE(std::abs(shown.center().y() - video->rect().center().y()), 1);
+        }
+        video->SetStretch(true);
+        ASSERT_TRUE(WaitFor([&] { return video->CurrentFrame().size() == video->size(); }, 5000));
+        EXPECT_EQ(video->PictureRect(), video->rect());
+        video->SetStretch(false);
+        m_dlg->ClosePlayFile();
+        ASSERT_EQ(State(), PLAY_STATE_CLOSED);
+    }
 }
 
 // Counts the events of one type that reach an object.
