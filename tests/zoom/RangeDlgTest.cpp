@@ -263,11 +263,14 @@ TEST_F(ZoomWindow, TheWheelOverTheMainViewZoomsAroundThePointer) {
     EXPECT_EQ(zoom->Magnification(), 144);
     EXPECT_EQ(zoom->Centre(), korvex::zoom::kThumbCentre);
     EXPECT_EQ(zoom->FrameRect(), (Rect{27, 22, 149, 122}));
-    // At the top left corner of the view, the frame keeps its top left corner.
-    for (int i = 0; i < 6; ++i) wheel(QPointF(0, 0), 120);
+    // At the bottom right corner of the picture, which keeps its shape with bars beside it,
+    // the frame keeps its bottom right corner.
+    const QRect picture = Video()->PictureRect();
+    ASSERT_NE(picture, Video()->rect()) << "the view shows no bars";
+    for (int i = 0; i < 6; ++i) wheel(QPointF(picture.x() + picture.width(), picture.y() + picture.height()), 120);
     EXPECT_EQ(zoom->Magnification(), 432);
-    EXPECT_NEAR(zoom->FrameRect().left, 27, 1);
-    EXPECT_NEAR(zoom->FrameRect().top, 22, 1);
+    EXPECT_NEAR(zoom->FrameRect().right, 149, 1);
+    EXPECT_NEAR(zoom->FrameRect().bottom, 122, 1);
     EXPECT_EQ(Control<QLineEdit>(zoom, IDC_RANGE_PERCENT)->text(), "432");
     EXPECT_EQ(Control<QSlider>(zoom, IDC_RANGE_SLIDER)->value(), 332);
     EXPECT_EQ(zoom->ShownRegion().Width(), 352 * zoom->FrameRect().Width() / 176);

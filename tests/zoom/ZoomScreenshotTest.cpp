@@ -1,6 +1,6 @@
 // The zoom window at 400 percent under a real X server (korvex-zoomshot, which also makes
-// docs/zoom-400.png): what the screen shows in the main view is FFmpeg's crop and scale of the
-// same frame of the recording, to within 30 dB PSNR.
+// docs/zoom-400.png): what the screen shows in the main view, where the enlarged part keeps its
+// shape, is FFmpeg's crop and scale of the same frame of the recording, to within 30 dB PSNR.
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -65,12 +65,20 @@ TEST(ZoomScreenshot, UnderXvfbTheMainViewShowsFfmpegsCropAndScaleOfTheFrame) {
     ASSERT_EQ(info["region"].size(), 4u);
     ASSERT_EQ(info["view"].size(), 2u);
     ASSERT_EQ(info["covered"].size(), 4u);
+    ASSERT_EQ(info["picture"].size(), 4u);
     EXPECT_EQ(info["magnification"], std::vector<int>{400});
     // The middle quarter of each side of the 704 x 576 picture.
     EXPECT_EQ(info["region"], (std::vector<int>{264, 216, 440, 360}));
-    const QImage view(QString::fromStdString((out.path() / "view.png").string()));
-    ASSERT_EQ(view.width(), info["view"][0]);
-    ASSERT_EQ(view.height(), info["view"][1]);
+    const QImage whole(QString::fromStdString((out.path() / "view.png").string()));
+    ASSERT_EQ(whole.width(), info["view"][0]);
+    ASSERT_EQ(whole.height(), info["view"][1]);
+    // The part has the picture's shape: it fills the view's width or height, centred.
+    const std::vector<int> &p = info["picture"];
+    const QRect part(p[0], p[1], p[2], p[3]);
+    ASSERT_TRUE(QRect(QPoint(0, 0), whole.size()).contains(part));
+    EXPECT_TRUE(part.width() == whole.width() || part.height() == whole.height());
+    EXPECT_NEAR(double(part.width()) / part.height(), 704.0 / 576.0, 0.01);
+    const QImage view = whole.copy(part);
     const QImage shot(QString::fromStdString((out.path() / "zoom-400.png").string()));
     EXPECT_GT(shot.width(), view.width());
     EXPECT_GT(shot.height(), view.height());
@@ -89,7 +97,7 @@ TEST(ZoomScreenshot, UnderXvfbTheMainViewShowsFfmpegsCropAndScaleOfTheFrame) {
                                                   "bgra", "pipe:1"});
     ASSERT_EQ(ffmpeg.out.size(), std::size_t(view.width()) * view.height() * 4) << ffmpeg.err;
     const std::vector<int> &c = info["covered"];
-    const double psnr = Psnr(view, ffmpeg.out, QRect(c[0], c[1], c[2], c[3]));
+    const double psnr = Psnr(view, ffmpeg.out, QRect(c[0], c[1], c[2], c[3]).translated(-part.topLeft()));
     EXPECT_GE(psnr, 30.0);
     std::printf("PSNR of the enlarged quarter against FFmpeg: %.1f dB\n", psnr);
 }

@@ -114,11 +114,15 @@ int main(int argc, char **argv) {
     if (!info.open(QIODevice::WriteOnly | QIODevice::Text)) return Fail("could not write zoom.txt");
     const korvex::zoom::Rect region = zoom->ShownRegion();
     const QRect covered = zoomArea.translated(-videoArea.topLeft()).intersected(QRect(QPoint(0, 0), video->size()));
+    // Where the enlarged part is drawn in the view: it keeps its shape, with bars beside it.
+    const QRect shownPart = video->PictureRect();
     QTextStream out(&info);
     out << "frame " << proxy->GetCurrentFrameNum() << "\n"
         << "magnification " << zoom->Magnification() << "\n"
         << "region " << region.left << " " << region.top << " " << region.right << " " << region.bottom << "\n"
         << "view " << view.width() << " " << view.height() << "\n"
+        << "picture " << shownPart.x() << " " << shownPart.y() << " " << shownPart.width() << " " << shownPart.height()
+        << "\n"
         << "covered " << covered.x() << " " << covered.y() << " " << covered.width() << " " << covered.height()
         << "\n";
     return out.status() == QTextStream::Ok ? 0 : Fail("could not write zoom.txt");

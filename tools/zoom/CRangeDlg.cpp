@@ -1,5 +1,6 @@
 #include "CRangeDlg.h"
 
+#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -11,6 +12,7 @@
 #include "CLanguageParser.h"
 #include "CPlayerCore.h"
 #include "CSkinButton.h"
+#include "CVideoSurface.h"
 #include "CZoomThumbnail.h"
 #include "CommandIds.h"
 #include "KorvexEvents.h"
@@ -355,11 +357,16 @@ bool CRangeDlg::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void CRangeDlg::ZoomAtPointer(const QPointF &position, double notches) {
-    if (!m_pMainView || m_pMainView->width() <= 0 || m_pMainView->height() <= 0 || notches == 0) return;
+    if (!m_pMainView || notches == 0) return;
+    // The enlarged part fills the picture's place in the view, which may leave bars beside it.
+    const auto *surface = qobject_cast<const CVideoSurface *>(m_pMainView.data());
+    const QRect shown = surface ? surface->PictureRect() : m_pMainView->rect();
+    if (shown.width() <= 0 || shown.height() <= 0) return;
     const int to = zoom::WheelMagnification(m_nMagnification, notches);
     if (to == m_nMagnification) return;
-    m_ptCentre = zoom::ZoomAround(m_ptCentre, m_nMagnification, to, position.x() / m_pMainView->width(),
-                                  position.y() / m_pMainView->height());
+    const double fx = std::clamp((position.x() - shown.x()) / shown.width(), 0.0, 1.0);
+    const double fy = std::clamp((position.y() - shown.y()) / shown.height(), 0.0, 1.0);
+    m_ptCentre = zoom::ZoomAround(m_ptCentre, m_nMagnification, to, fx, fy);
     m_nMagnification = to;
     ShowMagnification();
     Apply();
