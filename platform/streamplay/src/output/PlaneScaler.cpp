@@ -47,26 +47,58 @@ void horizontalPortable(const std::int16_t *src, const PlaneScaler::Filter &f, i
 
 #ifdef SPLAY_HAVE_AVX2_CODE
 // Sixteen pixels a step; the taps go in pairs (the filter has an even count), each pair one
-// multiply-add of interleaved rows.
+// multiply-add of interleaved rows. The usual tap counts get their own copy with the row
+// pointers and the weight pairs held in registers across the row: in the general loop they are
+// reloaded for every sixteen pixels, since the output could alias the weights.
+SPLAY_AVX2 inline __m256i weightPair(const std::int16_t *w) {
+    return _mm256_set1_epi32(static_cast<std::int32_t>(
+        (static_cast<std::uint32_t>(static_cast<std::uint16_t>(w[1])) << 16) | static_cast<std::uint16_t>(w[0])));
+}
+
+SPLAY_AVX2 inline void addPair(__m256i &lo, __m256i &hi, const std::uint8_t *a, const std::uint8_t *b, __m256i pair) {
+    const __m256i va = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(a)));
+    const __m256i vb = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(b)));
+    lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(va, vb), pair));
+    hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(va, vb), pair));
+}
+
+// unpacklo/hi work within each 128-bit half, and packs puts them back in order.
+SPLAY_AVX2 inline void storeRowSums(__m256i lo, __m256i hi, std::int16_t *dst) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst),
+                        _mm256_packs_epi32(_mm256_srai_epi32(lo, kRowShift), _mm256_srai_epi32(hi, kRowShift)));
+}
+
+template <int kPairs>
+SPLAY_AVX2 int verticalAvx2Fixed(const std::uint8_t *const *rows, const std::int16_t *w, int width, std::int16_t *dst) {
+    const __m256i round = _mm256_set1_epi32(1 << (kRowShift - 1));
+    __m256i pair[kPairs];
+    const std::uint8_t *row[2 * kPairs];
+    for (int k = 0; k < kPairs; ++k) pair[k] = weightPair(w + 2 * k);
+    for (int k = 0; k < 2 * kPairs; ++k) row[k] = rows[k];
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        __m256i lo = round, hi = round;
+        for (int k = 0; k < kPairs; ++k) addPair(lo, hi, row[2 * k] + x, row[2 * k + 1] + x, pair[k]);
+        storeRowSums(lo, hi, dst + x);
+    }
+    return x;
+}
+
 SPLAY_AVX2 int verticalAvx2(const std::uint8_t *const *rows, const std::int16_t *w, int taps, int width,
                             std::int16_t *dst) {
+    switch (taps) {
+        case 2: return verticalAvx2Fixed<1>(rows, w, width, dst);
+        case 4: return verticalAvx2Fixed<2>(rows, w, width, dst);
+        case 6: return verticalAvx2Fixed<3>(rows, w, width, dst);
+        case 8: return verticalAvx2Fixed<4>(rows, w, width, dst);
+        default: break;
+    }
     const __m256i round = _mm256_set1_epi32(1 << (kRowShift - 1));
     int x = 0;
     for (; x + 16 <= width; x += 16) {
         __m256i lo = round, hi = round;
-        for (int k = 0; k < taps; k += 2) {
-            const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(rows[k] + x)));
-            const __m256i b =
-                _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(rows[k + 1] + x)));
-            const __m256i pair = _mm256_set1_epi32(static_cast<std::int32_t>(
-                (static_cast<std::uint32_t>(static_cast<std::uint16_t>(w[k + 1])) << 16) |
-                static_cast<std::uint16_t>(w[k])));
-            lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), pair));
-            hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), pair));
-        }
-        // unpacklo/hi work within each 128-bit half, and packs puts them back in order.
-        const __m256i out = _mm256_packs_epi32(_mm256_srai_epi32(lo, kRowShift), _mm256_srai_epi32(hi, kRowShift));
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + x), out);
+        for (int k = 0; k < taps; k += 2) addPair(lo, hi, rows[k] + x, rows[k + 1] + x, weightPair(w + k));
+        storeRowSums(lo, hi, dst + x);
     }
     return x;
 }
