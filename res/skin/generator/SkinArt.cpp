@@ -121,7 +121,8 @@ QImage FloatBarBackground() {
 
 // --- The emblem and the two logos -------------------------------------------------------
 
-// A blue key with a lens ring and a play mark: a camera's recording, played back.
+}  // namespace
+
 void DrawEmblem(QPainter &p, const QRectF &r, bool recDot) {
     const double s = r.width();
     QPainterPath key;
@@ -152,6 +153,8 @@ void DrawEmblem(QPainter &p, const QRectF &r, bool recDot) {
         p.drawEllipse(QPointF(r.right() - s * 0.2, r.top() + s * 0.2), d / 2, d / 2);
     }
 }
+
+namespace {
 
 // The program's name, "Korvex" heavy and "Player" light, from `left` on `baseline`; a
 // negative `left` centres it in `width`.
