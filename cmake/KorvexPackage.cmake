@@ -7,15 +7,17 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Korvex")
 set(CPACK_PACKAGE_CONTACT "Korvex Player developers <korvex-player@korvex.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "player for surveillance recordings and common video files")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Korvex Player plays the recordings that surveillance recorders and network cameras write: "
-  "forwards and backwards at 1/8x to 8x, frame by frame in both directions, with the "
-  "recorder's absolute time and watermark, zoom, snapshots and clips cut byte-exactly between "
-  "key frames with an evidence manifest. Common video files (avi, wmv, asf, rm, rmvb, mp4, "
-  "mkv) play through GStreamer.\n"
-  "The package holds the player, the command-line tools korvex-cli and korvex-rec, and a "
-  "thumbnailer that shows a recording's first picture in file managers.")
-string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+# The long description as dpkg shows it: lines under 80 characters.
+set(CPACK_PACKAGE_DESCRIPTION [=[
+Korvex Player plays the recordings that surveillance recorders and network
+cameras write: forwards and backwards at 1/8x to 8x, frame by frame in both
+directions, with the recorder's absolute time and watermark, zoom, snapshots
+and clips cut byte-exactly between key frames with an evidence manifest.
+Common video files (avi, wmv, asf, rm, rmvb, mp4, mkv) play through GStreamer.
+.
+The package holds the player, the command-line tools korvex-cli and
+korvex-rec, and a thumbnailer that shows a recording's first picture in file
+managers.]=])
 set(CPACK_STRIP_FILES ON)
 # A package installs under /usr whatever prefix the build folder was configured for.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
