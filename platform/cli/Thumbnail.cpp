@@ -8,6 +8,7 @@
 
 #include "CliCommon.h"
 #include "StreamPlay.h"
+#include "korvex/ShownPictureSize.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -41,12 +42,6 @@ struct PacketFree {
 
 }  // namespace
 
-void ShownPictureSize(int width, int height, int &shownWidth, int &shownHeight) {
-    shownWidth = width;
-    shownHeight = height;
-    if (width == 704 && (height == 288 || height == 240)) shownHeight = height * 2;
-}
-
 void FitThumbnail(int shownWidth, int shownHeight, int box, int &width, int &height) {
     const double scale = std::min(1.0, double(box) / std::max(shownWidth, shownHeight));
     width = std::max(1, int(std::lround(shownWidth * scale)));
@@ -72,9 +67,9 @@ int ReadThumbnail(const char *path, int box, RgbPicture &out) {
         le32(&bmp[18]) != std::uint32_t(w) || le32(&bmp[22]) != std::uint32_t(h) || bmp[28] != 24)
         return fail(path, "the library's picture is not the expected BMP");
 
-    int shownW = 0, shownH = 0;
-    ShownPictureSize(w, h, shownW, shownH);
-    FitThumbnail(shownW, shownH, box, out.width, out.height);
+    // At the shape the player shows it.
+    const PictureSize shown = ShownPictureSize({w, h});
+    FitThumbnail(shown.width, shown.height, box, out.width, out.height);
     out.rgb.assign(static_cast<std::size_t>(out.width) * out.height * 3, 0);
 
     // Area averaging: every source pixel counts when the picture shrinks a lot.

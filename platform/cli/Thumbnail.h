@@ -15,11 +15,8 @@ struct RgbPicture {
     std::vector<std::uint8_t> rgb;
 };
 
-// The size a `width` x `height` picture is shown at: the half-height recorder formats
-// (704 x 288, 704 x 240) are shown at twice their height, as the player's video area does.
-void ShownPictureSize(int width, int height, int &shownWidth, int &shownHeight);
-
-// The size that fits `shownWidth` x `shownHeight` into a square of `box` pixels with its shape
+// The size that fits a picture's shown size (korvex/ShownPictureSize.h) `shownWidth` x
+// `shownHeight` into a square of `box` pixels with its shape
 // kept, never larger than the picture itself and at least 1 x 1.
 void FitThumbnail(int shownWidth, int shownHeight, int box, int &width, int &height);
 
