@@ -30,8 +30,18 @@ endfunction()
 # korvex_install_library(<target>...): a shared library of the project (linked, or loaded at run
 # time by korvex::RuntimeLibraryPath), in the private library folder. No development symlink:
 # nothing outside the package links against these.
+# The installed file names are kept in the global property KORVEX_INSTALLED_LIBRARY_FILES
+# (the install test expects exactly these in the folder).
 function(korvex_install_library)
   install(TARGETS ${ARGN} LIBRARY DESTINATION ${KORVEX_INSTALL_PRIVATE_LIBDIR} NAMELINK_SKIP)
+  foreach(target ${ARGN})
+    get_target_property(soversion ${target} SOVERSION)
+    set(files "$<TARGET_FILE_NAME:${target}>")
+    if(soversion)
+      list(APPEND files "$<TARGET_SONAME_FILE_NAME:${target}>")
+    endif()
+    set_property(GLOBAL APPEND PROPERTY KORVEX_INSTALLED_LIBRARY_FILES ${files})
+  endforeach()
 endfunction()
 
 # korvex_install_manual(<section> <name>): docs/man/<name>.<section>.in with the version filled

@@ -29,10 +29,16 @@ const std::vector<std::string> kPrograms = {"korvex-player", "korvex-cli", "korv
 const std::vector<std::string> kLocales = {"zh_CN", "de", "fr", "ru", "tr", "nl", "pl", "pt", "es", "it", "fi"};
 constexpr char kRecordingType[] = "video/x-korvex-recording";
 
+std::vector<std::string> CommaList(const std::string &text) {
+    std::vector<std::string> items;
+    std::stringstream list(text);
+    for (std::string s; std::getline(list, s, ',');) items.push_back(s);
+    return items;
+}
+
 std::vector<int> IconSizes() {
     std::vector<int> sizes;
-    std::stringstream list(KORVEX_ICON_SIZES);
-    for (std::string s; std::getline(list, s, ',');) sizes.push_back(std::stoi(s));
+    for (const auto &s : CommaList(KORVEX_ICON_SIZES)) sizes.push_back(std::stoi(s));
     return sizes;
 }
 
@@ -99,8 +105,10 @@ TEST_F(InstalledTree, EveryFileInPlaceAndNothingElse) {
         expected.insert(std::string(KORVEX_BINDIR) + "/" + p);
         expected.insert(std::string(KORVEX_MANDIR) + "/man1/" + p + ".1.gz");
     }
+    // The project's libraries (korvex_install_library), libStreamPlay among them.
     const std::string lib = KORVEX_PRIVATE_LIBDIR;
-    expected.insert({lib + "/libStreamPlay.so.1", lib + "/libStreamPlay.so.1.0.0"});
+    for (const auto &file : CommaList(KORVEX_LIBRARY_FILES)) expected.insert(lib + "/" + file);
+    EXPECT_TRUE(expected.count(lib + "/libStreamPlay.so.1")) << KORVEX_LIBRARY_FILES;
     const std::string share = KORVEX_DATADIR;
     expected.insert({share + "/applications/korvex-player.desktop", share + "/mime/packages/korvex-player.xml",
                      share + "/thumbnailers/korvex-player.thumbnailer",
