@@ -15,9 +15,9 @@ struct RgbPicture {
     std::vector<std::uint8_t> rgb;
 };
 
-// The size that fits a picture's shown size (korvex/ShownPictureSize.h) `shownWidth` x
-// `shownHeight` into a square of `box` pixels with its shape
-// kept, never larger than the picture itself and at least 1 x 1.
+// The size that fits a picture shown at `shownWidth` x `shownHeight` (korvex/ShownPictureSize.h)
+// into a square of `box` pixels with its shape kept, never larger than the picture itself and
+// at least 1 x 1.
 void FitThumbnail(int shownWidth, int shownHeight, int box, int &width, int &height);
 
 // Frame 0 of the recording at `path`, scaled to fit `box`; the exit status of korvex-cli
