@@ -1,5 +1,7 @@
 #include "CKorvexApp.h"
 
+#include <QDir>
+#include <QIcon>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -10,6 +12,14 @@
 CKorvexApp::CKorvexApp(int &argc, char **argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Korvex"));
     setOrganizationName(QStringLiteral("Korvex"));
+    // The installed desktop entry's name: on Wayland the compositor finds the icon and the
+    // menu entry of the window through it.
+    setDesktopFileName(QStringLiteral("korvex-player"));
+    // The application icon at every size the build drew it; every window shows it.
+    QIcon icon;
+    for (const QFileInfo &file : QDir(QStringLiteral(":/icons")).entryInfoList({QStringLiteral("*.png")}))
+        icon.addFile(file.filePath());
+    setWindowIcon(icon);
     korvex::UseInterfaceFont();
 }
 

@@ -4,6 +4,7 @@
 
 #include "CPlayerCore.h"
 #include "CommandIds.h"
+#include "korvex/ShownPictureSize.h"
 
 namespace korvex::mainwnd {
 
@@ -188,9 +189,8 @@ QSize MinimumWindowSize(bool fileOpen, int P) {
 }
 
 QSize DisplayPictureSize(QSize picture) {
-    if (picture == QSize(704, 288)) return {704, 576};
-    if (picture == QSize(704, 240)) return {704, 480};
-    return picture;
+    const PictureSize shown = ShownPictureSize({picture.width(), picture.height()});
+    return {shown.width, shown.height};
 }
 
 QRect ViewSizeWindowRect(int code, QSize picture, int P, const QRect &screen) {

@@ -14,6 +14,7 @@ PKGS=(
   xvfb xauth x11-apps x11-utils xdotool openbox imagemagick fonts-liberation fonts-noto-cjk
   weston qt6-wayland
   espeak-ng
+  desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl libglib2.0-bin lintian
 )
 missing=()
 for p in "${PKGS[@]}"; do

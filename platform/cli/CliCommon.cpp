@@ -7,7 +7,12 @@ namespace korvex::cli {
 
 int usage(const char *msg) {
     if (msg) std::fprintf(stderr, "korvex-cli: %s\n", msg);
-    std::fprintf(stderr,
+    printUsage(stderr);
+    return kExitUsage;
+}
+
+void printUsage(std::FILE *to) {
+    std::fprintf(to,
                  "usage: korvex-cli info FILE\n"
                  "       korvex-cli keyframes FILE\n"
                  "       korvex-cli snapshot FILE (--frame N | --time MS) --format bmp|jpeg -o OUT\n"
@@ -15,8 +20,8 @@ int usage(const char *msg) {
                  "       korvex-cli cut FILE --from T --to T -o OUT [--manifest]\n"
                  "           T: seconds into the file (12, 12.5) or the recorder's time\n"
                  "           \"YYYY-MM-DD HH:MM:SS\"; --manifest writes OUT.manifest.json\n"
-                 "       korvex-cli verify-clip CLIP\n");
-    return kExitUsage;
+                 "       korvex-cli verify-clip CLIP\n"
+                 "       korvex-cli --help | --version\n");
 }
 
 const char *errorText(std::uint32_t e) {

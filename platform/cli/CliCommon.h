@@ -4,6 +4,7 @@
 // subcommand beyond the first few lives in a file of its own and is declared at the end.
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <mutex>
 #include <string>
 
@@ -15,8 +16,10 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitUsage = 1;  // the command line is wrong
 inline constexpr int kExitFile = 2;   // a file could not be read, written or used
 
-// Prints the message (when given) and the usage; returns kExitUsage.
+// Prints the message (when given) and the usage on stderr; returns kExitUsage.
 int usage(const char *msg = nullptr);
+// The usage alone, on `to` (--help prints it on stdout).
+void printUsage(std::FILE *to);
 
 // The library's error number as a sentence.
 const char *errorText(std::uint32_t e);

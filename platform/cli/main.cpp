@@ -11,6 +11,7 @@
 #include "StreamPlay.h"
 #include "StreamPlayInternal.h"
 #include "WavToG722.h"
+#include "korvex/Version.h"
 
 using namespace korvex::cli;
 
@@ -161,6 +162,14 @@ int cmdWav2G722(int argc, char **argv) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        printUsage(stdout);
+        return kExitOk;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("korvex-cli %s\n", korvex::kVersion);
+        return kExitOk;
+    }
     if (argc < 3) return usage();
     const std::string cmd = argv[1];
     if (cmd == "info" && argc == 3) return cmdInfo(argv[2]);

@@ -167,7 +167,8 @@ std::string Rect(int x, int y, int w, int h) {
 // The real program under Xvfb and openbox, driven with xdotool (window_scenario.sh): the pointer
 // over the top of the picture brings the floating bar, lower in the picture it goes; a double
 // click on the title band maximizes and restores; a double click on the picture goes to full
-// screen over the whole screen (the bar then at the screen's top) and back.
+// screen over the whole screen (the bar then at the screen's top) and back. The window carries
+// the application icon.
 TEST(PlayerProcess, UnderAWindowManagerTheFloatingBarTitleBandAndFullScreenWork) {
     for (const char *tool : {"xvfb-run", "xdotool", "openbox", "xprop", "import"})
         if (!OnPath(tool)) GTEST_SKIP() << tool << " missing";
@@ -192,6 +193,8 @@ TEST(PlayerProcess, UnderAWindowManagerTheFloatingBarTitleBandAndFullScreenWork)
     EXPECT_NE(v["state_in_full_screen"].find("_NET_WM_STATE_FULLSCREEN"), std::string::npos);
     EXPECT_EQ(v["bar_in_full_screen"], Rect(0, 0, 1280, 21));
     EXPECT_EQ(v["after_second_picture_double_click"], v["window"]);
+    // The application icon at every size the build drew it.
+    EXPECT_EQ(v["icon_sizes"], "16 22 24 32 48 64 128 256 ");
     // Closed by the signal without a crash, a hang or a leak report.
     EXPECT_EQ(v["exit"], "0") << result.err;
 

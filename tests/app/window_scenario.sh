@@ -48,6 +48,9 @@ until_rect() {
 eval "$(xdotool getwindowgeometry --shell "$win")"
 WX=$X; WY=$Y; WW=$WIDTH; WH=$HEIGHT
 echo "window=$WX,$WY,$WW,$WH"
+# The sizes of the icon the window gives the window manager (task bar, switcher).
+echo "icon_sizes=$(xprop -len 1000000 -id "$win" _NET_WM_ICON 2>/dev/null | grep -o 'Icon ([0-9]* x [0-9]*)' |
+  sed 's/Icon (\([0-9]*\) x.*/\1/' | sort -n | tr '\n' ' ')"
 # The picture area starts one pixel inside the client area, which lies inside the 8-pixel
 # borders and under the 35-pixel title band.
 PX=$((WX + 9)); PY=$((WY + 36))

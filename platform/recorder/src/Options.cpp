@@ -98,7 +98,9 @@ std::string usageText() {
          "  --container ps|es            Program Stream or bare H.264/H.265 stream (ps)\n"
          "  --no-header                  leave out the 40-byte file header\n"
          "  --input FILE                 video from FILE instead of the synthetic scene\n"
-         "  --loop                       encode one GOP and repeat it (fast long recordings)\n";
+         "  --loop                       encode one GOP and repeat it (fast long recordings)\n"
+         "  -h, --help                   this text\n"
+         "  --version                    the version\n";
 }
 
 ParsedArguments parseArguments(const std::vector<std::string> &args) {

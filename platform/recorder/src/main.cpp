@@ -2,9 +2,11 @@
 // Exit status: 0 written, 1 usage error, 2 input, output or encoder error.
 #include "Options.h"
 #include "Recorder.h"
+#include "korvex/Version.h"
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -17,6 +19,10 @@ void onSignal(int) { korvex::rec::gCancel = true; }
 }  // namespace
 
 int main(int argc, char **argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("korvex-rec %s\n", korvex::kVersion);
+    return 0;
+  }
   const auto parsed = korvex::rec::parseArguments(std::vector<std::string>(argv + 1, argv + argc));
   if (parsed.help) {
     std::fputs(korvex::rec::usageText().c_str(), stdout);

@@ -121,7 +121,8 @@ QImage FloatBarBackground() {
 
 // --- The emblem and the two logos -------------------------------------------------------
 
-// A blue key with a lens ring and a play mark: a camera's recording, played back.
+}  // namespace
+
 void DrawEmblem(QPainter &p, const QRectF &r, bool recDot) {
     const double s = r.width();
     QPainterPath key;
@@ -130,8 +131,11 @@ void DrawEmblem(QPainter &p, const QRectF &r, bool recDot) {
     g.setColorAt(0, P::AccentLight());
     g.setColorAt(1, P::AccentDark());
     p.fillPath(key, g);
-    p.setPen(QPen(WithAlpha(Qt::white, 70), std::max(1.0, s / 40)));
-    p.drawLine(QPointF(r.left() + s * 0.24, r.top() + 0.5), QPointF(r.right() - s * 0.24, r.top() + 0.5));
+    // A light lip along the top edge, kept inside the key (a filled shape, so that the scalable
+    // icon has it too and it never shows above the key at large sizes).
+    QPainterPath lip;
+    lip.addRect(QRectF(r.left() + s * 0.24, r.top(), s * 0.52, std::max(1.0, s / 40)));
+    p.fillPath(lip.intersected(key), WithAlpha(Qt::white, 70));
 
     const QPointF c = r.center();
     const double ring = s * 0.33;
@@ -152,6 +156,8 @@ void DrawEmblem(QPainter &p, const QRectF &r, bool recDot) {
         p.drawEllipse(QPointF(r.right() - s * 0.2, r.top() + s * 0.2), d / 2, d / 2);
     }
 }
+
+namespace {
 
 // The program's name, "Korvex" heavy and "Player" light, from `left` on `baseline`; a
 // negative `left` centres it in `width`.
