@@ -121,6 +121,7 @@ TEST(PicturePath, ColourSettingsKeepTheirMeaningAtThePictureAndTheWindowSize) {
             int w = 0, h = 0, stride = 0;
             ASSERT_TRUE(converter.toRgb32(src.get(), shown, w, h, stride, size.width, size.height, true));
             ASSERT_EQ(stride, w * 4);
+            shown.resize(std::size_t(stride) * h);  // the room left for libswscale's stores is not the picture
             colour.apply(shown.data(), w, h, stride);
             const auto ref = reference(src.get(), size.width, size.height, colour);
             const Difference d = compare(shown, ref);
@@ -134,6 +135,58 @@ TEST(PicturePath, ColourSettingsKeepTheirMeaningAtThePictureAndTheWindowSize) {
                 EXPECT_LE(d.far, 0.025);
             }
         }
+    }
+}
+
+// The conversion at the size shown gives libswscale's pixels to the bit, for both ranges and
+// every Y with every colour pair, where libswscale used its vector converter (even heights,
+// widths a multiple of 16); at odd sizes the vector code and the portable loop agree.
+TEST(PicturePath, ConversionGivesLibswscalesPixels) {
+    std::mt19937 rng(11);
+    struct Case {
+        int width, height;
+        AVPixelFormat format;
+        bool asLibswscale;
+    };
+    const Case cases[] = {{640, 360, AV_PIX_FMT_YUV420P, true},   {704, 576, AV_PIX_FMT_YUVJ420P, true},
+                          {512, 512, AV_PIX_FMT_YUV420P, true},   {512, 512, AV_PIX_FMT_YUVJ420P, true},
+                          {1001, 563, AV_PIX_FMT_YUV420P, false}, {33, 17, AV_PIX_FMT_YUVJ420P, false},
+                          {1, 1, AV_PIX_FMT_YUV420P, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.format == AV_PIX_FMT_YUVJ420P ? " full" : ""));
+        Frame f(av_frame_alloc());
+        f->format = c.format;
+        f->width = c.width;
+        f->height = c.height;
+        ASSERT_EQ(av_frame_get_buffer(f.get(), 0), 0);
+        // 512 x 512 walks every (U, V) pair once, with four luma values each; the others are noise.
+        const bool walk = c.width == 512;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                f->data[0][y * f->linesize[0] + x] = std::uint8_t(walk ? (x * 7 + y * 13) : rng());
+        for (int y = 0; y < (c.height + 1) / 2; ++y)
+            for (int x = 0; x < (c.width + 1) / 2; ++x) {
+                f->data[1][y * f->linesize[1] + x] = std::uint8_t(walk ? x : rng());
+                f->data[2][y * f->linesize[2] + x] = std::uint8_t(walk ? y : rng());
+            }
+        std::vector<std::uint8_t> shown[2];
+        for (bool portable : {false, true}) {
+            PictureConverter converter;
+            converter.setPortable(portable);
+            int w = 0, h = 0, stride = 0;
+            ASSERT_TRUE(converter.toRgb32(f.get(), shown[portable], w, h, stride));
+            shown[portable].resize(std::size_t(stride) * h);
+        }
+        EXPECT_EQ(compare(shown[0], shown[1]).largest, 0);
+        if (!c.asLibswscale) continue;
+        SwsContext *ctx = sws_getContext(c.width, c.height, c.format, c.width, c.height, AV_PIX_FMT_BGR0, SWS_BICUBIC,
+                                         nullptr, nullptr, nullptr);
+        std::vector<std::uint8_t> ref(std::size_t(c.width) * c.height * 4);
+        std::uint8_t *planes[4] = {ref.data()};
+        int strides[4] = {c.width * 4};
+        ASSERT_EQ(sws_scale(ctx, f->data, f->linesize, 0, c.height, planes, strides), c.height);
+        sws_freeContext(ctx);
+        EXPECT_EQ(compare(shown[0], ref).largest, 0);
     }
 }
 

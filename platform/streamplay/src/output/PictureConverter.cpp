@@ -14,6 +14,9 @@ namespace splay {
 namespace {
 
 constexpr int kRowAlign = 64;  // libswscale's vector code wants aligned rows
+// libswscale's vector code stores whole blocks: where a row's width is not a multiple of its
+// block it writes up to 60 bytes past the end of the last row. Its destinations get that room.
+constexpr std::size_t kSwscaleTail = 64;
 
 int alignRow(int bytes) { return (bytes + kRowAlign - 1) / kRowAlign * kRowAlign; }
 
@@ -28,6 +31,8 @@ PictureConverter::~PictureConverter() { sws_freeContext(ctx_); }
 void PictureConverter::setPortable(bool on) {
     luma_.setPortable(on);
     chroma_.setPortable(on);
+    limitedRange_.setPortable(on);
+    fullRange_.setPortable(on);
 }
 
 bool PictureConverter::toRgb32(const AVFrame *src, std::vector<std::uint8_t> &dst, int &width, int &height,
@@ -69,10 +74,16 @@ bool PictureConverter::toRgb32(const AVFrame *src, std::vector<std::uint8_t> &ds
         inWidth = width;
         inHeight = height;
     }
+    dst.resize(static_cast<std::size_t>(stride) * height + kSwscaleTail);
+    if (scalesByPlanes(src) && inWidth == width && inHeight == height && in[1] && in[2] &&
+        inStrides[1] == inStrides[2]) {
+        const YuvToRgb &yuv = src->format == AV_PIX_FMT_YUVJ420P ? fullRange_ : limitedRange_;
+        yuv.convert(in[0], inStrides[0], in[1], in[2], inStrides[1], width, height, dst.data(), stride);
+        return true;
+    }
     ctx_ = sws_getCachedContext(ctx_, inWidth, inHeight, static_cast<AVPixelFormat>(src->format), width, height,
                                 AV_PIX_FMT_BGR0, flags, nullptr, nullptr, nullptr);
     if (!ctx_) return false;
-    dst.resize(static_cast<std::size_t>(stride) * height);
     std::uint8_t *planes[4] = {dst.data(), nullptr, nullptr, nullptr};
     int strides[4] = {stride, 0, 0, 0};
     return sws_scale(ctx_, in, inStrides, 0, inHeight, planes, strides) == height;
@@ -85,7 +96,7 @@ bool PictureConverter::toPacked24(const AVFrame *src, std::vector<std::uint8_t> 
                                 nullptr, nullptr);
     if (!ctx_) return false;
     const int stride = src->width * 3;
-    dst.resize(static_cast<std::size_t>(stride) * src->height);
+    dst.resize(static_cast<std::size_t>(stride) * src->height + kSwscaleTail);
     std::uint8_t *planes[4] = {dst.data(), nullptr, nullptr, nullptr};
     int strides[4] = {stride, 0, 0, 0};
     return sws_scale(ctx_, src->data, src->linesize, 0, src->height, planes, strides) == src->height;

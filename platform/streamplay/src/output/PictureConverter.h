@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "output/PlaneScaler.h"
+#include "output/YuvToRgb.h"
 
 extern "C" {
 struct AVFrame;
@@ -21,19 +22,20 @@ public:
 
     // Converts to B, G, R, X rows of the given size (the picture's own size when 0). A 4:2:0
     // picture of 8-bit planes (what the decoders give) is scaled plane by plane, the colour
-    // planes at their quarter size, and converted at the size shown; other kinds go through
-    // libswscale in one step.
+    // planes at their quarter size, and converted at the size shown (YuvToRgb); other kinds go
+    // through libswscale in one step.
     bool toRgb32(const AVFrame *src, std::vector<std::uint8_t> &dst, int &width, int &height,
                  int &stride, int outWidth = 0, int outHeight = 0, bool highQuality = true);
     // Packed B, G, R rows (for BMP) or R, G, B rows (for JPEG), no padding.
     bool toPacked24(const AVFrame *src, std::vector<std::uint8_t> &dst, bool bgr);
 
-    // The portable code of the plane scaling alone, for comparing the two.
+    // The portable code of the plane scaling and conversion alone, for comparing the two.
     void setPortable(bool on);
 
 private:
     SwsContext *ctx_ = nullptr;
     PlaneScaler luma_, chroma_;
+    YuvToRgb limitedRange_{false}, fullRange_{true};
     std::vector<std::uint8_t> planes_;  // the scaled Y, U and V planes
 };
 
