@@ -15,7 +15,9 @@ int usage(const char *msg) {
                  "       korvex-cli cut FILE --from T --to T -o OUT [--manifest]\n"
                  "           T: seconds into the file (12, 12.5) or the recorder's time\n"
                  "           \"YYYY-MM-DD HH:MM:SS\"; --manifest writes OUT.manifest.json\n"
-                 "       korvex-cli verify-clip CLIP\n");
+                 "       korvex-cli verify-clip CLIP\n"
+                 "       korvex-cli merge OUT IN1 IN2 [IN...]   (up to 1000 recordings of one kind)\n"
+                 "       korvex-cli to-avi IN OUT.avi [--audio pcm|g711|none]\n");
     return kExitUsage;
 }
 
