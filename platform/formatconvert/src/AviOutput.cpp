@@ -93,6 +93,8 @@ bool AviOutput::open(const std::string &target, const VideoFormat &video, const 
     if (!vs) return false;
     vs->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
     vs->codecpar->codec_id = video.codec;
+    // libavformat's AVI writer has no default tag for H.265; readers know it as HEVC.
+    if (video.codec == AV_CODEC_ID_HEVC) vs->codecpar->codec_tag = MKTAG('H', 'E', 'V', 'C');
     vs->codecpar->width = video.width;
     vs->codecpar->height = video.height;
     vs->time_base = AVRational{1, video.fps};
