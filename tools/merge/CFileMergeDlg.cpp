@@ -45,7 +45,6 @@ const LangText kMergeSucc{"IDS_FileMergeDlg_MergeSucc", u"Merging successful."};
 const LangText kMergeFail{"IDS_FileMergeDlg_MergeFail", u"Merge failed. "};
 
 constexpr int kProgressPeriodMs = 100;
-const QColor kLabelBackground(209, 239, 216);
 
 QString text(const LangText &t) { return QString::fromStdU16String(CLanguageParser::Instance().Text(t)); }
 
