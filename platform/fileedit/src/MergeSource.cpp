@@ -101,13 +101,17 @@ std::int32_t inspectSource(const std::string &path, MergeSource &out) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return FILE_EDIT_ERR_OPEN;
     struct stat st {};
-    std::vector<std::uint8_t> buf(kInspectBytes);
-    ssize_t got = -1;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) got = ::pread(fd, buf.data(), buf.size(), 0);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return FILE_EDIT_ERR_OPEN;
+    }
+    out.size = static_cast<std::uint64_t>(st.st_size);
+    // Only what is there (lists of many short recordings are checked one after the other).
+    std::vector<std::uint8_t> buf(static_cast<std::size_t>(std::min<std::uint64_t>(out.size, kInspectBytes)));
+    const ssize_t got = buf.empty() ? 0 : ::pread(fd, buf.data(), buf.size(), 0);
     ::close(fd);
     if (got < 0) return FILE_EDIT_ERR_OPEN;
     buf.resize(static_cast<std::size_t>(got));
-    out.size = static_cast<std::uint64_t>(st.st_size);
 
     namespace fmt = korvex::fmt;
     std::size_t payload = 0;
