@@ -18,6 +18,7 @@
 #include "CFileEditLibrary.h"
 #include "FfmpegTools.h"
 #include "FileAnalyzer.h"
+#include "HeadlessSurface.h"
 #include "Process.h"
 #include "RecordingFixture.h"
 #include "StreamPlayInternal.h"
@@ -165,6 +166,44 @@ TEST(MergeLibrary, LocateIntoTheSecondPartShowsItsPicture) {
     ASSERT_NE(at, std::string::npos) << psnr.err;
     const std::string value = psnr.err.substr(at + 8, psnr.err.find(' ', at) - at - 8);
     EXPECT_TRUE(value == "inf" || std::stod(value) >= 40.0) << value;
+}
+
+// Played in real time from 2.6 s, across the first join (at 3 s): the played time the status
+// line shows only moves forward, in steps of the playback's pace, and the pictures shown go
+// from the first recording's last frame (74) to the second's first (0).
+TEST(MergeLibrary, PlaysAcrossAJoinWithoutAJumpInTime) {
+    const Parts &p = ThreeParts();
+    const std::string out = tempPath("-merged.mp4");
+    ASSERT_EQ(Merge({p.a, p.b, p.c}, out), 0);
+    int32_t port = -1;
+    ASSERT_TRUE(SPlay_GetPort(&port));
+    ASSERT_TRUE(SPlay_OpenFile(port, out.c_str()));
+    for (int i = 0; i < 500 && SPlay_GetFileTotalFrames(port) != 225; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(SPlay_GetFileTotalFrames(port), 225u);
+    rt::HeadlessSurface surface;
+    ASSERT_TRUE(SPlay_Play(port, surface.hwnd()));
+    ASSERT_TRUE(SPlay_SetPlayedTimeEx(port, 2600));
+    std::vector<uint32_t> times;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until && (times.empty() || times.back() < 3400)) {
+        times.push_back(SPlay_GetPlayedTimeEx(port));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    SPlay_Stop(port);
+    SPlay_CloseFile(port);
+    SPlay_FreePort(port);
+    ASSERT_GE(times.back(), 3400u);
+    const auto first = std::find_if(times.begin(), times.end(), [](uint32_t t) { return t >= 2600; });
+    ASSERT_NE(first, times.end());
+    for (auto t = first + 1; t != times.end(); ++t) {
+        EXPECT_GE(*t, *(t - 1));
+        EXPECT_LE(*t - *(t - 1), 400u) << "from " << *(t - 1);
+    }
+    const std::vector<rt::Shot> shots = surface.shots();
+    bool joined = false;
+    for (std::size_t i = 1; i < shots.size(); ++i) joined |= shots[i - 1].number == 74 && shots[i].number == 0;
+    EXPECT_TRUE(joined);
 }
 
 // Files that cannot join the first one are refused when added, each with its reason; nothing is
