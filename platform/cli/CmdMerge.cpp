@@ -67,7 +67,8 @@ int cmdMerge(int argc, char **argv) {
         return kExitOk;
     }
     std::fprintf(stderr, "korvex-cli: %s\n",
-                 result == FILE_EDIT_ERR_CANCELLED ? "merge cancelled; nothing was written"
+                 result == FILE_EDIT_ERR_CANCELLED   ? "merge cancelled; nothing was written"
+                 : result == FILE_EDIT_ERR_SAME_FILE ? "the output would replace one of the recordings"
                  : result == FILE_EDIT_ERR_WRITE   ? "the output cannot be written"
                                                    : "merge failed; nothing was written");
     return kExitFile;

@@ -328,5 +328,13 @@ TEST(MergeCli, ExitCodesAndMessages) {
     EXPECT_NE(refused.err.find(other + " differs from the first file"), std::string::npos) << refused.err;
     EXPECT_FALSE(fs::exists(refusedOut));
 
+    // A listed recording as the output: refused, the recording kept as it was.
+    const std::string copy = tempPath("-copy.mp4");
+    fs::copy_file(p.c, copy);
+    const ProcessResult same = runProcess({KORVEX_CLI_PATH, "merge", copy, p.a, copy});
+    EXPECT_EQ(same.status, 2);
+    EXPECT_NE(same.err.find("would replace one of the recordings"), std::string::npos) << same.err;
+    EXPECT_EQ(ReadAll(copy), ReadAll(p.c));
+
     EXPECT_EQ(runProcess({KORVEX_CLI_PATH, "merge", out, p.a}).status, 1);
 }

@@ -35,7 +35,8 @@ enum {
     FILE_EDIT_ERR_LIST = 6,        /* fewer than 2 or more than FILE_EDIT_MAX_FILES files */
     FILE_EDIT_ERR_WRITE = 7,       /* the output cannot be created, written or renamed */
     FILE_EDIT_ERR_CANCELLED = 8,
-    FILE_EDIT_ERR_BUSY = 9         /* a merge of this handle is running */
+    FILE_EDIT_ERR_BUSY = 9,        /* a merge of this handle is running */
+    FILE_EDIT_ERR_SAME_FILE = 10   /* the output is one of the listed files */
 };
 
 #define FILE_EDIT_MAX_FILES 1000

@@ -113,6 +113,15 @@ std::int32_t RecordingMerger::run(const std::string &outPath) {
     firstPts_ = lastMaxPts_ = lastDts_ = lastScr_ = -1;
     framesBefore_ = 0;
 
+    // Replacing a listed recording by the merge would lose it.
+    struct stat target {};
+    if (::stat(outPath.c_str(), &target) == 0)
+        for (const MergeSource &s : sources_) {
+            struct stat st {};
+            if (::stat(s.path.c_str(), &st) == 0 && st.st_dev == target.st_dev && st.st_ino == target.st_ino)
+                return FILE_EDIT_ERR_SAME_FILE;
+        }
+
     Output out;
     if (!out.create(outPath)) return FILE_EDIT_ERR_WRITE;
     // One header: the first recording's, in the clear (encrypted sources are never listed).
