@@ -163,6 +163,23 @@ TEST(ConvertLibrary, StopLeavesNoTarget) {
     fs::remove_all(folder);
 }
 
+// A damaged recording (garbage in the middle, the tail cut inside a packet) converts to what
+// can be read of it, and that plays.
+TEST(ConvertLibrary, DamagedSourceConverts) {
+    const std::string rec = makeRecording({"--seconds", "3", "--size", "320x240", "--bframes", "1", "--audio", "alaw"});
+    std::ifstream in(rec, std::ios::binary);
+    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    for (std::size_t i = bytes.size() / 3; i < bytes.size() / 3 + 2000; ++i) bytes[i] = char(0xA5 ^ (i * 13));
+    bytes.resize(bytes.size() * 3 / 4 + 11);
+    const std::string damaged = tempPath("-damaged.mp4"), avi = tempPath(".avi");
+    std::ofstream(damaged, std::ios::binary) << bytes;
+    ASSERT_EQ(Convert(damaged, avi), FMTCVT_STATE_DONE);
+    const int frames = std::stoi(Probe(avi, "v:0", "nb_frames"));
+    EXPECT_GT(frames, 30);
+    EXPECT_LT(frames, 75);
+    EXPECT_EQ(runProcess({"ffmpeg", "-nostdin", "-v", "fatal", "-i", avi, "-f", "null", "-"}).status, 0);
+}
+
 // Sources that are not converted, parameters out of range, and calls out of order.
 TEST(ConvertLibrary, Refusals) {
     const std::string rec = makeRecording({"--seconds", "1", "--size", "320x240"});

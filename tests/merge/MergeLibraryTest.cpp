@@ -242,6 +242,29 @@ TEST(MergeLibrary, RefusesFilesOfAnotherKind) {
     EXPECT_EQ(lib.DestroyHandle(h), FILE_EDIT_ERR_PARAM);  // a stale handle is refused, not followed
 }
 
+// Damaged sources (a stretch of garbage in the middle, a tail cut in the middle of a packet)
+// merge without harm: the damaged bytes are left out, the rest plays on one clock.
+TEST(MergeLibrary, DamagedSourcesMerge) {
+    const Parts &p = ThreeParts();
+    std::string garbled = ReadAll(p.a), cut = ReadAll(p.c);
+    for (std::size_t i = garbled.size() / 2; i < garbled.size() / 2 + 3000; ++i) garbled[i] = char(0xFF ^ (i * 7));
+    cut.resize(cut.size() * 2 / 3 + 17);
+    const std::string a = tempPath("-garbled.mp4"), c = tempPath("-cut.mp4"), out = tempPath("-merged.mp4");
+    std::ofstream(a, std::ios::binary) << garbled;
+    std::ofstream(c, std::ios::binary) << cut;
+    ASSERT_EQ(Merge({a, p.b, c}, out), 0);
+    uint32_t error = 0, frames = 0;
+    SPLAY_READER *reader = SPlayInternal_OpenReader(out.c_str(), 1, &error);
+    ASSERT_NE(reader, nullptr) << error;
+    ASSERT_TRUE(SPlayInternal_BuildIndex(reader, &frames));
+    EXPECT_GT(frames, 150u);
+    EXPECT_LE(frames, 225u);
+    SPlayInternal_CloseReader(reader);
+    std::vector<long long> video = Pts(out, "v");
+    std::sort(video.begin(), video.end());
+    for (std::size_t i = 1; i < video.size(); ++i) ASSERT_GT(video[i], video[i - 1]);
+}
+
 // Header-less recordings and bare H.264 streams merge too; the output carries a header.
 TEST(MergeLibrary, HeaderlessAndElementaryStreams) {
     struct Case {
