@@ -205,7 +205,9 @@ std::int32_t RecordingMerger::appendProgramStream(const MergeSource &src, std::s
             } else {
                 std::int64_t target = src.fps > 0 ? firstPts_ + static_cast<std::int64_t>(framesBefore_ * 90000 / src.fps)
                                                   : lastMaxPts_ + src.frameDuration;
-                target = std::max(target, lastMaxPts_ + 1);
+                // A source that lost frames (fewer pictures than its time span) never takes the
+                // clock back.
+                target = std::max(target, lastMaxPts_ + src.frameDuration);
                 shift = target - pts0;
             }
         }
