@@ -5,6 +5,7 @@
 #include <QShowEvent>
 
 #include "CEvidenceTools.h"
+#include "CLibraryTools.h"
 #include "CFloatDlg.h"
 #include "CRangeDlg.h"
 #include "KorvexEvents.h"
@@ -46,6 +47,11 @@ CKorvexDlg::CKorvexDlg(QWidget *parent, std::filesystem::path settingsFolder)
     CPlayerOwner::SetMain(this);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Player"));
     qApp->installEventFilter(this);
+}
+
+CLibraryTools &CKorvexDlg::LibraryTools() {
+    if (!m_pLibraryTools) m_pLibraryTools = std::make_unique<CLibraryTools>(*this);
+    return *m_pLibraryTools;
 }
 
 CEvidenceTools &CKorvexDlg::EvidenceTools() {

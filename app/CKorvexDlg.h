@@ -36,6 +36,7 @@
 #include "PlaybackSettings.h"
 
 class CEvidenceTools;
+class CLibraryTools;
 class CBitmapSlider;
 class CFloatDlg;
 class CIHListBox;
@@ -160,6 +161,8 @@ public:
     CPlayerCore *Player() const { return m_pPlayer.get(); }
     // File information, the watermark window and the clip-cut panel (created on first use).
     CEvidenceTools &EvidenceTools();
+    // Merge and Convert with the libraries they load (created on first use).
+    CLibraryTools &LibraryTools();
     // The window's playback settings, copied whole into the player core before every open.
     const PlaybackSettings &Playback() const { return m_playback; }
     VideoSurfaceWidget *VideoArea() const { return m_pVideo; }
@@ -253,6 +256,7 @@ private:
     std::unique_ptr<CPlayerCore> m_pPlayer;
     std::unique_ptr<CRangeDlg> m_pRangeDlg;
     std::unique_ptr<CEvidenceTools> m_pEvidenceTools;
+    std::unique_ptr<CLibraryTools> m_pLibraryTools;
     CFloatDlg *m_pFloatDlg = nullptr;  // owned: created at start-up, destroyed at teardown
 
     std::wstring m_strFilePath;

@@ -8,6 +8,7 @@
 
 #include "CAboutDlg.h"
 #include "CEvidenceTools.h"
+#include "CLibraryTools.h"
 #include "CKorvexDlg.h"
 #include "CWAV2G722Dlg.h"
 #include "KorvexEvents.h"
@@ -42,6 +43,8 @@ void CKorvexDlg::OnCommand(int id) {
     case IDC_BTN_GOTO_END: JumpToEnd(true); break;
     case ID_VIEW_WATERMARK: EvidenceTools().OnWatermark(); break;
     case ID_TOOL_CUT: EvidenceTools().OnCut(); break;
+    case ID_TOOL_MERGE: LibraryTools().OnMerge(); break;
+    case ID_TOOL_CONVERT: LibraryTools().OnConvert(); break;
     // View: on top, full screen, the sizes and the playlist.
     case ID_TOP_ALWAYS: ApplyOnTop(ON_TOP_ALWAYS); break;
     case ID_TOP_WHEN_PLAYING: ApplyOnTop(ON_TOP_WHEN_PLAYING); break;

@@ -165,6 +165,32 @@ inline constexpr int IDC_RANGE_THUMBNAIL = 1130;   // the whole picture, with th
 inline constexpr int IDC_RANGE_PLAY_SET = 1152;    // "Play" while the frame is active, else "Set"
 inline constexpr int IDC_RANGE_PERCENT = 1153;     // the magnification, read-only
 
+// ---- Merge dialog (template 304) -------------------------------------------------------------
+inline constexpr int IDD_FILE_MERGE = 304;
+inline constexpr int IDC_MERGE_ADD_FILE = 1159;
+inline constexpr int IDC_MERGE_DEL_FILE = 1160;
+inline constexpr int IDC_MERGE_FILE_LIST = 1161;
+inline constexpr int IDC_MERGE_UNUSED = 1162;        // hidden and disabled
+inline constexpr int IDC_MERGE_OUTPUT_SETTING = 1163;
+inline constexpr int IDC_MERGE_TAR_FILE = 1165;
+inline constexpr int IDC_MERGE_OUTPUT_PATH = 1167;
+inline constexpr int IDC_MERGE_BROWSE = 1173;
+inline constexpr int IDC_MERGE_OK = 1186;
+inline constexpr int IDC_MERGE_CANCEL = 1187;
+inline constexpr int IDC_MERGE_PROGRESS = 1188;      // the merge's percentage (not in the template)
+
+// ---- AVI conversion dialog (template 307) -----------------------------------------------------
+inline constexpr int IDD_AVI_CONVERT = 307;
+inline constexpr int IDC_CONVERT_RES_LABEL = 1001;
+inline constexpr int IDC_CONVERT_TAR_LABEL = 1002;
+inline constexpr int IDC_CONVERT_RES_PATH = 1174;
+inline constexpr int IDC_CONVERT_TAR_PATH = 1175;
+inline constexpr int IDC_CONVERT_BROWSE_RES = 1176;
+inline constexpr int IDC_CONVERT_BROWSE_TAR = 1177;
+inline constexpr int IDC_CONVERT_START = 1178;
+inline constexpr int IDC_CONVERT_PROGRESS = 1179;
+inline constexpr int IDC_CONVERT_CANCEL = 1185;
+
 // ---- Window timers --------------------------------------------------------------------------
 // Each window's timers are its own; the ids of different windows never meet.
 
@@ -176,6 +202,7 @@ inline constexpr unsigned TIMER_WATERMARK = 10;                // watermark wind
 inline constexpr unsigned TIMER_CONVERT_PROGRESS = 11;         // conversion, 10 ms
 inline constexpr unsigned TIMER_CUT_PREVIEW = 12;              // clip-cut panel, 1000 ms
 inline constexpr unsigned TIMER_CUT_PROGRESS = 13;             // clip-cut panel while it copies, 100 ms
+inline constexpr unsigned TIMER_MERGE_PROGRESS = 14;           // merge dialog while it merges, 100 ms
 inline constexpr unsigned TIMER_PIC_TEXT = 15;                 // main window, 3000 ms, one shot
 inline constexpr unsigned TIMER_CONTINUOUS_CAPTURE = 9527;     // main window, 1000 ms
 inline constexpr unsigned TIMER_WAV_PROGRESS = 20121221;       // WAV conversion, 100 ms

@@ -21,6 +21,8 @@ void printUsage(std::FILE *to) {
                  "           T: seconds into the file (12, 12.5) or the recorder's time\n"
                  "           \"YYYY-MM-DD HH:MM:SS\"; --manifest writes OUT.manifest.json\n"
                  "       korvex-cli verify-clip CLIP\n"
+                 "       korvex-cli merge OUT IN1 IN2 [IN...]   (up to 1000 recordings of one kind)\n"
+                 "       korvex-cli to-avi IN OUT.avi [--audio pcm|g711|none]\n"
                  "       korvex-cli --help | --version\n");
 }
 

@@ -55,5 +55,9 @@ bool parseNumber(const char *s, uint32_t &out);
 int cmdCut(int argc, char **argv);
 // verify-clip CLIP (CmdVerifyClip.cpp)
 int cmdVerifyClip(int argc, char **argv);
+// merge OUT IN... (CmdMerge.cpp)
+int cmdMerge(int argc, char **argv);
+// to-avi IN OUT [--audio pcm|g711|none] (CmdToAvi.cpp)
+int cmdToAvi(int argc, char **argv);
 
 }  // namespace korvex::cli

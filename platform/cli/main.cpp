@@ -178,5 +178,7 @@ int main(int argc, char **argv) {
     if (cmd == "wav2g722") return cmdWav2G722(argc - 2, argv + 2);
     if (cmd == "cut") return cmdCut(argc - 2, argv + 2);
     if (cmd == "verify-clip") return cmdVerifyClip(argc - 2, argv + 2);
+    if (cmd == "merge") return cmdMerge(argc - 2, argv + 2);
+    if (cmd == "to-avi") return cmdToAvi(argc - 2, argv + 2);
     return usage();
 }

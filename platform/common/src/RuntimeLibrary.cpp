@@ -1,9 +1,13 @@
 #include "korvex/RuntimeLibrary.h"
 
+#include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <climits>
+
+#include "korvex/DebugOutput.h"
 
 #ifndef KORVEX_PRIVATE_LIBDIR_FROM_BIN
 #error "KORVEX_PRIVATE_LIBDIR_FROM_BIN comes from cmake/KorvexInstall.cmake (target korvex_version)"
@@ -22,16 +26,47 @@ std::string ProgramFolder() {
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+bool IsRegularFile(const std::string &path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Only plain names: a name with a folder in it would escape the folders searched.
+bool IsPlainName(const std::string &fileName) {
+    return !fileName.empty() && fileName.find('/') == std::string::npos;
+}
+
 }  // namespace
 
-std::string RuntimeLibraryPath(const std::string &fileName) {
+std::vector<std::string> DefaultLibraryFolders() {
     const std::string bin = ProgramFolder();
-    if (bin.empty() || fileName.empty() || fileName.find('/') != std::string::npos) return fileName;
-    for (const char *relative : {"", "/" KORVEX_PRIVATE_LIBDIR_FROM_BIN, "/../lib"}) {
-        const std::string candidate = bin + relative + "/" + fileName;
+    if (bin.empty()) return {};
+    return {bin, bin + "/" KORVEX_PRIVATE_LIBDIR_FROM_BIN, bin + "/../lib"};
+}
+
+std::string RuntimeLibraryPath(const std::string &fileName) {
+    if (!IsPlainName(fileName)) return fileName;
+    for (const std::string &folder : DefaultLibraryFolders()) {
+        const std::string candidate = folder + "/" + fileName;
         if (access(candidate.c_str(), R_OK) == 0) return candidate;
     }
     return fileName;
+}
+
+void *RuntimeLibraries::Load(const std::string &fileName) {
+    if (!IsPlainName(fileName)) return nullptr;
+    for (const std::string &folder : m_folders) {
+        const std::string path = folder + "/" + fileName;
+        if (!IsRegularFile(path)) continue;
+        // RTLD_NODELETE: never unloaded, even by a later dlclose.
+        if (void *handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) return handle;
+        if (const char *err = ::dlerror()) debugOutput(std::string("RuntimeLibraries::Load ") + err);
+    }
+    return nullptr;
+}
+
+void *RuntimeLibraries::Symbol(void *library, const char *symbol) {
+    return library ? ::dlsym(library, symbol) : nullptr;
 }
 
 }  // namespace korvex

@@ -1,0 +1,73 @@
+// korvex-cli to-avi: a recording remuxed into AVI through libFormatConvert (with
+// libSingleDecode and libFileAnalyzer), the libraries the player's conversion tool loads.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "CFormatConvertLibrary.h"
+#include "CliCommon.h"
+#include "CliInterrupt.h"
+#include "korvex/RuntimeLibrary.h"
+
+namespace korvex::cli {
+
+int cmdToAvi(int argc, char **argv) {
+    if (argc != 2 && argc != 4) return usage("to-avi needs a recording and an AVI file");
+    auto para = convert::DialogParameters();
+    if (argc == 4) {
+        const std::string audio = argv[3];
+        if (std::strcmp(argv[2], "--audio") != 0) return usage();
+        if (audio == "none") para[15] = 0;
+        else if (audio == "g711") para[16] = 1;
+        else if (audio != "pcm") return usage("--audio takes pcm, g711 or none");
+    }
+    korvex::RuntimeLibraries libraries;
+    void *module = nullptr;
+    for (const char *name : convert::kConvertLibraries) {
+        void *m = libraries.Load(name);
+        if (!m) {
+            std::fprintf(stderr, "korvex-cli: Need %s\n", name);
+            return kExitFile;
+        }
+        if (!module) module = m;
+    }
+    const convert::CFormatConvertLibrary lib(module);
+    if (!lib.IsComplete()) return kExitFile;
+    FMTCVT_HANDLE h = nullptr;
+    if (lib.Create(&h) != FMTCVT_OK) {
+        std::fprintf(stderr, "korvex-cli: the conversion libraries cannot be used\n");
+        return kExitFile;
+    }
+    int32_t r = lib.Initial(h, argv[0], argv[1]);
+    if (r == FMTCVT_OK) r = lib.SetPara(h, para.data());
+    if (r == FMTCVT_OK) r = lib.Start(h);
+    if (r != FMTCVT_OK) {
+        std::fprintf(stderr, "korvex-cli: %s\n",
+                     r == FMTCVT_ERR_OPEN        ? "cannot read the recording"
+                     : r == FMTCVT_ERR_FORMAT    ? "not a recording"
+                     : r == FMTCVT_ERR_ENCRYPTED ? "encrypted recordings are not converted"
+                     : r == FMTCVT_ERR_SAME_FILE ? "the AVI file would replace the recording"
+                                                 : "conversion failed");
+        lib.Release(h);
+        return kExitFile;
+    }
+    InterruptWatch interrupt;
+    int32_t state = FMTCVT_STATE_RUNNING;
+    while (state == FMTCVT_STATE_RUNNING) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (InterruptWatch::Raised()) lib.Stop(h);
+        lib.GetState(h, &state);
+    }
+    lib.Release(h);
+    if (state == FMTCVT_STATE_DONE) {
+        std::printf("converted: %s\n", argv[1]);
+        return kExitOk;
+    }
+    std::fprintf(stderr, "korvex-cli: %s\n", state == FMTCVT_STATE_STOPPED ? "conversion stopped; nothing was written"
+                                                                           : "conversion failed; nothing was written");
+    return kExitFile;
+}
+
+}  // namespace korvex::cli
