@@ -40,6 +40,7 @@ void CKorvexDlg::LoadMenus() {
 
     // Merging and conversion are not offered; the recent files replace the placeholder.
     RemoveCommand(m_pMainMenu, ID_RECENT_PLACEHOLDER);
+    RebuildRecentMenu();
     for (QMenu *menu : {m_pMainMenu, m_pToolboxMenu})
         for (int id : {ID_TOOL_MERGE, ID_TOOL_CONVERT}) RemoveCommand(menu, id);
 
@@ -99,6 +100,11 @@ void CKorvexDlg::UpdateMenuState() {
 
     for (QMenu *menu : {m_pMainMenu, m_pToolboxMenu, m_pPlayModeMenu, m_pContextMenu}) {
         CheckCommand(menu, ID_RECENT_AUTO_CLEAR, m_persisted.ClearPlayedFile());
+        const korvex::CPlaylist::Mode mode = m_playlist.EffectiveMode();
+        CheckCommand(menu, ID_MODE_SINGLE_PLAY, mode == korvex::CPlaylist::MODE_SINGLE_PLAY);
+        CheckCommand(menu, ID_MODE_LIST_PLAY, mode == korvex::CPlaylist::MODE_LIST_PLAY);
+        CheckCommand(menu, ID_MODE_SINGLE_REPEAT, mode == korvex::CPlaylist::MODE_SINGLE_REPEAT);
+        CheckCommand(menu, ID_MODE_LIST_REPEAT, mode == korvex::CPlaylist::MODE_LIST_REPEAT);
         CheckCommand(menu, ID_TOP_ALWAYS, m_nOnTopMode == 2);
         CheckCommand(menu, ID_TOP_WHEN_PLAYING, m_nOnTopMode == 1);
         CheckCommand(menu, ID_TOP_NEVER, m_nOnTopMode == 0);

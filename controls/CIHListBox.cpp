@@ -72,8 +72,13 @@ void CIHListBox::changeEvent(QEvent *event) {
 
 int CIHListBox::AddDroppedFiles(const QStringList &paths) {
     if (!m_pOwner) return 0;
-    const int room = std::max(0, kMaxEntries - count());
+    const int room = std::max(0, kMaxEntries - count() - m_pOwner->PendingFiles());
     const int taken = std::min<int>(room, paths.size());
+    if (taken == 0) return 0;
+    if (m_pOwner->TakeDroppedFiles(paths.mid(0, taken))) {
+        m_strLastDropped = paths.at(taken - 1);
+        return taken;
+    }
     for (int i = 0; i < taken; ++i) {
         const QString &path = paths.at(i);
         if (!m_pOwner->IsNativeFile(path)) continue;

@@ -13,6 +13,15 @@ public:
     virtual bool IsNativeFile(const QString &path) = 0;
     // Adds an accepted `path` to the playlist.
     virtual void AddDroppedFile(const QString &path) = 0;
+    // An owner whose check is slow takes the dropped `paths` (in order, already limited to
+    // what the list can hold) to check and add them itself a few at a time, and returns true;
+    // by default the list checks and hands over each one at once.
+    virtual bool TakeDroppedFiles(const QStringList &paths) {
+        (void)paths;
+        return false;
+    }
+    // Files taken that way and still waiting: the list keeps room for them.
+    virtual int PendingFiles() const { return 0; }
 };
 
 class CIHListBox : public QListWidget {
@@ -31,8 +40,9 @@ public:
     void UpdateHorizontalExtent();
     int GetHorizontalExtent() const { return m_nHorizontalExtent; }
 
-    // Hands the first paths (as many as the list can still hold) that pass the owner's check
-    // to the owner; returns how many were offered to the check. Nothing without an owner.
+    // Hands the first paths (as many as the list can still hold, beside the owner's pending
+    // ones) that pass the owner's check to the owner, or the whole batch when the owner takes
+    // it; returns how many were offered. Nothing without an owner.
     int AddDroppedFiles(const QStringList &paths);
     QString GetLastDroppedPath() const { return m_strLastDropped; }
 
