@@ -144,7 +144,8 @@ public:
     bool OpenAndList(const std::wstring &path);
     // Makes entry `index` current and opens it.
     bool OpenPlaylistEntry(int index);
-    // Opens the selected entry (Play in the closed and stopped states); false with none.
+    // Opens the selected entry (Play in the closed and stopped states); false when none is
+    // selected.
     bool OpenSelectedEntry();
     // Whether the last open was refused because the playlist is full.
     bool PlayListRefused() const { return m_bPlayListRefused; }

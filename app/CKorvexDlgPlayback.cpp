@@ -66,7 +66,10 @@ void CKorvexDlg::PlayOrPause() {
     if (!m_pPlayer) return;
     switch (m_pPlayer->PlayState()) {
     case PLAY_STATE_CLOSED:
-    case PLAY_STATE_STOPPED: OpenSelectedEntry(); break;
+    case PLAY_STATE_STOPPED:
+        // The selected entry; a stopped file that no entry stands for plays again itself.
+        if (!OpenSelectedEntry() && m_pPlayer->PlayState() == PLAY_STATE_STOPPED) OpenPlayFile();
+        break;
     case PLAY_STATE_PLAYING:
         m_pPlayer->PauseCore();
         ZoomFollowsPlayState(false);

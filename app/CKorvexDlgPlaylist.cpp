@@ -171,10 +171,13 @@ bool CKorvexDlg::OpenPlaylistEntry(int index) {
 }
 
 bool CKorvexDlg::OpenSelectedEntry() {
-    bool opened = false;
-    for (int i = 0; i < m_pPlaylistBox->count(); ++i)
-        if (m_pPlaylistBox->item(i)->isSelected() && !m_playlist.Entry(i).empty()) opened = OpenPlaylistEntry(i);
-    return opened;
+    bool tried = false;
+    for (int i = 0; i < m_pPlaylistBox->count(); ++i) {
+        if (!m_pPlaylistBox->item(i)->isSelected() || m_playlist.Entry(i).empty()) continue;
+        tried = true;
+        OpenPlaylistEntry(i);
+    }
+    return tried;
 }
 
 void CKorvexDlg::SelectCurrentEntry() {
