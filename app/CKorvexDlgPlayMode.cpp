@@ -11,9 +11,14 @@ bool CKorvexDlg::ContinueAfterFileEnd() {
         if (m_playback.bBackPlay) JumpToEnd(false);
         else JumpToStart(false);
         return true;
-    case korvex::CPlaylist::FileEndStep::OpenEntry:
+    case korvex::CPlaylist::FileEndStep::OpenEntry: {
+        // Closing the ended file leaves full screen; a list watched in full screen stays in it.
+        const bool fullScreen = IsFullScreen();
         // A file that no longer opens has said "Play failed." and left nothing open.
-        return OpenPlaylistEntry(step.nIndex);
+        if (!OpenPlaylistEntry(step.nIndex)) return false;
+        if (fullScreen && !IsFullScreen()) ToggleFullScreen();
+        return true;
+    }
     }
     return false;
 }

@@ -78,7 +78,6 @@ QMenu *MenuHolding(QMenu *menu, int id) {
 void CKorvexDlg::SetUpPlaylist() {
     m_pPlaylistBox = ControlAs<CIHListBox>(IDC_PLAYLIST);
     m_pPlaylistBox->SetOwner(this);
-    m_pPlaylistBox->setUniformItemSizes(true);
     connect(m_pPlaylistBox, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem *item) { OpenPlaylistEntry(m_pPlaylistBox->row(item)); });
     // The add button and drops on the list stop silently once the list is full.

@@ -262,17 +262,22 @@ TEST_F(PlaylistWindow, PlayModesAtTheRealEndOfAFile) {
     m_dlg->installEventFilter(&fileEnds);
     auto endsAfter = [&](int before) { return WaitFor([&] { return fileEnds.count > before; }, 20000); };
 
-    // Two entries in playlist play: x, then y, then stop.
+    // Two entries in playlist play: x, then y, then stop. Watched in full screen, the list
+    // stays in full screen from one file to the next.
     m_dlg->OnCommand(ID_MODE_LIST_PLAY);
     ASSERT_TRUE(m_dlg->OpenAndList(x));
     m_dlg->AddToPlayListBox(y);
+    m_dlg->ToggleFullScreen();
+    ASSERT_TRUE(m_dlg->IsFullScreen());
     ASSERT_TRUE(endsAfter(0));
     EXPECT_EQ(m_dlg->FilePath(), y);
     EXPECT_EQ(State(), PLAY_STATE_PLAYING);
+    EXPECT_TRUE(m_dlg->IsFullScreen());
     EXPECT_EQ(List().CurrentIndex(), 1);
     EXPECT_EQ(m_dlg->PlaylistBox()->currentRow(), 1);
     ASSERT_TRUE(endsAfter(1));
     EXPECT_EQ(State(), PLAY_STATE_STOPPED);
+    EXPECT_FALSE(m_dlg->IsFullScreen()) << "stopping leaves full screen";
 
     // Playlist repeat: after the last entry, the first.
     m_dlg->OnCommand(ID_MODE_LIST_REPEAT);
