@@ -347,6 +347,18 @@ TEST_F(PlaylistWindow, PlayInTheStoppedOrClosedStateOpensTheSelectedEntry) {
     m_dlg->PlaylistBox()->clearSelection();
     m_dlg->OnCommand(ID_PLAY_PAUSE);
     EXPECT_EQ(State(), PLAY_STATE_CLOSED) << "no selection, nothing to play";
+
+    // A double click plays the entry under the pointer; below the last entry it does nothing.
+    CIHListBox *list = m_dlg->PlaylistBox();
+    const QPoint first = list->visualItemRect(list->item(0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, first);
+    EXPECT_EQ(State(), PLAY_STATE_PLAYING);
+    EXPECT_EQ(m_dlg->FilePath(), a);
+    EXPECT_EQ(List().CurrentIndex(), 0);
+    m_dlg->OnCommand(ID_FILE_CLOSE);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(10, list->viewport()->height() - 5));
+    EXPECT_EQ(State(), PLAY_STATE_CLOSED);
 }
 
 TEST_F(PlaylistWindow, AFoldersWorthDroppedOnTheListIsCheckedWhileTheWindowKeepsRunning) {
