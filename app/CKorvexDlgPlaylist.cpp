@@ -52,14 +52,6 @@ void AppendListItem(CIHListBox &list, const std::wstring &path) {
     list.addItem(item);
 }
 
-QStringList LocalFiles(const QMimeData *mime) {
-    QStringList files;
-    if (!mime || !mime->hasUrls()) return files;
-    for (const QUrl &url : mime->urls())
-        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile()) files << url.toLocalFile();
-    return files;
-}
-
 // The sub-menu of `menu`'s tree that holds command `id` as its own item.
 QMenu *MenuHolding(QMenu *menu, int id) {
     if (!menu) return nullptr;
@@ -263,7 +255,7 @@ bool CKorvexDlg::TakeDroppedFiles(const QStringList &paths) {
 int CKorvexDlg::PendingFiles() const { return m_pFeeder ? m_pFeeder->Pending() : 0; }
 
 void CKorvexDlg::dragEnterEvent(QDragEnterEvent *event) {
-    if (!LocalFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+    if (CIHListBox::HasLocalFiles(event->mimeData())) event->acceptProposedAction();
     else event->ignore();
 }
 
@@ -273,7 +265,7 @@ void CKorvexDlg::dragMoveEvent(QDragMoveEvent *event) {
 }
 
 void CKorvexDlg::dropEvent(QDropEvent *event) {
-    const QStringList files = LocalFiles(event->mimeData());
+    const QStringList files = CIHListBox::DroppedFiles(event->mimeData());
     if (files.isEmpty()) {
         event->ignore();
         return;

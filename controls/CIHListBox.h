@@ -46,6 +46,12 @@ public:
     int AddDroppedFiles(const QStringList &paths);
     QString GetLastDroppedPath() const { return m_strLastDropped; }
 
+    // What a drop from the file manager carries: whether it names any local file or folder,
+    // and the files, in its order, each folder giving its own files (not those of its
+    // sub-folders) sorted by name with numbers in numeric order.
+    static bool HasLocalFiles(const QMimeData *mime);
+    static QStringList DroppedFiles(const QMimeData *mime);
+
     int GetDragSource() const { return m_nDragSource; }
     int GetDropMark() const { return m_nDropMark; }
     bool IsDragging() const { return m_bDragging; }
@@ -62,7 +68,6 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    static QStringList LocalFiles(const QMimeData *mime);
     int MarkAt(const QPoint &viewportPos) const;
     void EndDrag();
 
