@@ -12,7 +12,6 @@
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMimeData>
-#include <QUrl>
 
 #include "CKorvexDlg.h"
 #include "CMyStatic.h"
