@@ -6,6 +6,7 @@
 #include "CKorvexDlg.h"
 #include "LanguageList.h"
 #include "MenuResources.h"
+#include "PlayModeCommands.h"
 #include "QtPackResources.h"
 
 using namespace korvex::cmd;
@@ -100,11 +101,8 @@ void CKorvexDlg::UpdateMenuState() {
 
     for (QMenu *menu : {m_pMainMenu, m_pToolboxMenu, m_pPlayModeMenu, m_pContextMenu}) {
         CheckCommand(menu, ID_RECENT_AUTO_CLEAR, m_persisted.ClearPlayedFile());
-        const korvex::CPlaylist::Mode mode = m_playlist.EffectiveMode();
-        CheckCommand(menu, ID_MODE_SINGLE_PLAY, mode == korvex::CPlaylist::MODE_SINGLE_PLAY);
-        CheckCommand(menu, ID_MODE_LIST_PLAY, mode == korvex::CPlaylist::MODE_LIST_PLAY);
-        CheckCommand(menu, ID_MODE_SINGLE_REPEAT, mode == korvex::CPlaylist::MODE_SINGLE_REPEAT);
-        CheckCommand(menu, ID_MODE_LIST_REPEAT, mode == korvex::CPlaylist::MODE_LIST_REPEAT);
+        for (const korvex::PlayModeCommand &mode : korvex::kPlayModeCommands)
+            CheckCommand(menu, mode.nCommand, mode.eMode == m_playlist.EffectiveMode());
         CheckCommand(menu, ID_TOP_ALWAYS, m_nOnTopMode == 2);
         CheckCommand(menu, ID_TOP_WHEN_PLAYING, m_nOnTopMode == 1);
         CheckCommand(menu, ID_TOP_NEVER, m_nOnTopMode == 0);

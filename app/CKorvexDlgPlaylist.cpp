@@ -19,6 +19,7 @@
 #include "CTarnCtrl.h"
 #include "MenuResources.h"
 #include "MessageBox.h"
+#include "PlayModeCommands.h"
 #include "QtPackResources.h"
 #include "VideoSurfaceWidget.h"
 #include "korvex/DebugOutput.h"
@@ -103,12 +104,14 @@ bool CKorvexDlg::OnPlaylistCommand(int id) {
         UpdateMenuState();
         return true;
     }
-    case ID_MODE_SINGLE_PLAY: SetPlayMode(korvex::CPlaylist::MODE_SINGLE_PLAY); return true;
-    case ID_MODE_LIST_PLAY: SetPlayMode(korvex::CPlaylist::MODE_LIST_PLAY); return true;
-    case ID_MODE_SINGLE_REPEAT: SetPlayMode(korvex::CPlaylist::MODE_SINGLE_REPEAT); return true;
-    case ID_MODE_LIST_REPEAT: SetPlayMode(korvex::CPlaylist::MODE_LIST_REPEAT); return true;
-    default: return false;
+    default: break;
     }
+    for (const korvex::PlayModeCommand &mode : korvex::kPlayModeCommands) {
+        if (mode.nCommand != id) continue;
+        SetPlayMode(mode.eMode);
+        return true;
+    }
+    return false;
 }
 
 // ---- Entering the list -----------------------------------------------------------------------
