@@ -16,10 +16,12 @@
 #include "CPlaylistFeeder.h"
 #include "CTarnCtrl.h"
 #include "Measure.h"
+#include "StreamPlayInternal.h"
 
 namespace {
 
 constexpr int kFiles = 200;
+constexpr std::uint32_t kReadDelayUs = 1000;
 
 struct FeedRun {
     double inOneGoMs = 0;    // the 200 checks one after the other
@@ -45,6 +47,12 @@ std::optional<FeedRun> Run() {
     for (const QString &p : paths)  // warms the cache
         if (!CTarnCtrl::ProbeFile(p.toStdWString())) return std::nullopt;
 
+    // The folder lies on a slow share: every read of a recording waits a millisecond, so that
+    // a check costs what it costs away from the page cache.
+    SPlayInternal_SetReadDelay(kReadDelayUs);
+    struct NoDelayAfter {
+        ~NoDelayAfter() { SPlayInternal_SetReadDelay(0); }
+    } noDelayAfter;
     FeedRun run;
     QElapsedTimer clock;
     clock.start();
@@ -91,15 +99,15 @@ const std::optional<FeedRun> &Measured() {
 }
 
 bench::Register r1("playlist_feed_stall",
-                   "longest stall of the window while 200 dropped recordings are checked / (the feeder's slice budget "
-                   "+ the slowest check in one go); target <= 1.2",
+                   "longest stall of the window while 200 dropped recordings on a slow share (1 ms a read) are "
+                   "checked / (the feeder's slice budget + the slowest check in one go); target <= 1.2",
                    [] {
                        const auto &m = Measured();
                        return m ? m->worstStallMs / (CPlaylistFeeder::kSliceMs + m->slowestCheckMs) : -1;
                    });
 bench::Register r2("playlist_feed_overhead",
-                   "time to check 200 dropped recordings between the window's events / the 200 checks in one go; "
-                   "target <= 1.3",
+                   "time to check 200 dropped recordings on a slow share between the window's events / the 200 checks "
+                   "in one go; target <= 1.3",
                    [] { return Measured() ? Measured()->fedMs / Measured()->inOneGoMs : -1; });
 
 }  // namespace
