@@ -290,9 +290,11 @@ void CKorvexDlg::OnFilesDropped(const QStringList &paths, QPoint clientPos) {
     }
 }
 
+// The list remembers the last path of a drop whether or not the library took it: the path is
+// checked again here, so that a file the library refuses never enters by a drop.
 void CKorvexDlg::OnPlaylistDrop() {
     const QString path = m_pPlaylistBox->GetLastDroppedPath();
-    if (!path.isEmpty()) AddToPlayListBox(path.toStdWString());
+    if (!path.isEmpty()) FeedPlaylist({path});
 }
 
 // ---- Recent files ----------------------------------------------------------------------------

@@ -390,13 +390,32 @@ TEST_F(PlaylistWindow, AFoldersWorthDroppedOnTheListIsCheckedWhileTheWindowKeeps
     EXPECT_TRUE(boxes.texts.isEmpty()) << "drops stop silently at 200";
     EXPECT_EQ(State(), PLAY_STATE_CLOSED);
 
-    // A second drop finds no room; the remembered path is added by its message (a duplicate).
+    // A second drop finds no room; the message that adds the remembered path finds none either.
     EXPECT_TRUE(DropOnList({files.at(204)}));
     ASSERT_TRUE(FeederDone());
     korvex::PostMessage(m_dlg.get(), korvex::WM_PLAYLIST_DROP);
     QTest::qWait(50);
+    ASSERT_TRUE(FeederDone());
     EXPECT_EQ(m_dlg->PlaylistBox()->count(), 200);
     EXPECT_TRUE(boxes.texts.isEmpty());
+
+    // With room, the message adds the remembered path through the library's check: a
+    // recording enters again, a file the library refuses stays out.
+    auto postDropMessage = [&] {
+        korvex::PostMessage(m_dlg.get(), korvex::WM_PLAYLIST_DROP);
+        QTest::qWait(50);
+        return FeederDone();
+    };
+    m_dlg->OnCommand(IDC_BTN_PLAYLIST_CLEAR);
+    EXPECT_TRUE(DropOnList({files.at(3)}));
+    ASSERT_TRUE(FeederDone());
+    m_dlg->OnCommand(IDC_BTN_PLAYLIST_CLEAR);
+    ASSERT_TRUE(postDropMessage());
+    EXPECT_EQ(Shown(), QStringList{"cam1003.mp4"});
+    EXPECT_TRUE(DropOnList({QString::fromStdString(korvex::test::AviFile())}));
+    ASSERT_TRUE(FeederDone());
+    ASSERT_TRUE(postDropMessage());
+    EXPECT_EQ(Shown(), QStringList{"cam1003.mp4"});
 }
 
 TEST(PlaylistRecentFiles, TheMenuListsThemNewestFirstShortenedAndTheyOutliveARestartUnlessCleared) {
