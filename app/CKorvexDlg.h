@@ -284,6 +284,7 @@ private:
     // The playlist's control, its feeder and its commands; true when `id` was one of them.
     void SetUpPlaylist();
     bool OnPlaylistCommand(int id);
+    bool HandlePlaylistKey(int key);
     void OnPlaylistDrop();
     void SelectCurrentEntry();
     // CIHListBoxOwner: the playback library's own open test, and the list's drops.

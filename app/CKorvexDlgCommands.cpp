@@ -140,10 +140,14 @@ bool CKorvexDlg::HandleKey(int key, bool ctrl) {
         if (!ctrl) return false;
         OnOpenFile();
         return true;
-    case Qt::Key_Space:
-    case Qt::Key_Escape:
     case Qt::Key_Return:
     case Qt::Key_Enter:
+    case Qt::Key_Delete:
+        // In the playlist: Enter plays the selected entry and Delete removes it.
+        if (focusWidget() == m_pPlaylistBox) return HandlePlaylistKey(key);
+        return key != Qt::Key_Delete;
+    case Qt::Key_Space:
+    case Qt::Key_Escape:
         return true;
     default:
         return false;

@@ -114,6 +114,12 @@ bool CKorvexDlg::OnPlaylistCommand(int id) {
     return false;
 }
 
+bool CKorvexDlg::HandlePlaylistKey(int key) {
+    if (key == Qt::Key_Delete) OnCommand(IDC_BTN_PLAYLIST_DELETE);
+    else OpenSelectedEntry();
+    return true;
+}
+
 // ---- Entering the list -----------------------------------------------------------------------
 
 bool CKorvexDlg::AddToPlayList(const std::wstring &path) {

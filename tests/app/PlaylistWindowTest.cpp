@@ -359,6 +359,24 @@ TEST_F(PlaylistWindow, PlayInTheStoppedOrClosedStateOpensTheSelectedEntry) {
     m_dlg->OnCommand(ID_FILE_CLOSE);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(10, list->viewport()->height() - 5));
     EXPECT_EQ(State(), PLAY_STATE_CLOSED);
+
+    // In the list, Enter plays the selected entry and Delete removes it; elsewhere neither
+    // does anything.
+    list->setFocus();
+    Select(1);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(State(), PLAY_STATE_PLAYING);
+    EXPECT_EQ(m_dlg->FilePath(), b);
+    Select(0);
+    list->clearFocus();
+    QTest::keyClick(m_dlg->VideoArea(), Qt::Key_Delete);
+    QTest::keyClick(m_dlg->VideoArea(), Qt::Key_Return);
+    EXPECT_EQ(List().Count(), 2);
+    EXPECT_EQ(m_dlg->FilePath(), b);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(Shown(), QStringList{"b.mp4"});
+    EXPECT_TRUE(m_dlg->isVisible()) << "Enter never closes the window";
 }
 
 TEST_F(PlaylistWindow, AFoldersWorthDroppedOnTheListIsCheckedWhileTheWindowKeepsRunning) {
