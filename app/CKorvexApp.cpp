@@ -34,12 +34,11 @@ bool CKorvexApp::InitInstance() {
     });
 
     auto dlg = std::make_unique<CKorvexDlg>();
-    // A file given on the command line (as a file manager does) opens once the window runs.
-    const QStringList args = arguments();
-    if (args.size() > 1 && !args.at(1).isEmpty()) {
-        const QString path = args.at(1);
-        QTimer::singleShot(0, dlg.get(), [d = dlg.get(), path] { d->OpenFromCommandLine(path); });
-    }
+    // Files given on the command line (as a file manager gives its selection) fill the
+    // playlist in their order once the window runs, and the first plays.
+    const QStringList paths = arguments().mid(1);
+    if (!paths.isEmpty())
+        QTimer::singleShot(0, dlg.get(), [d = dlg.get(), paths] { d->OpenFromCommandLine(paths); });
     dlg->exec();
     dlg.reset();
     return false;

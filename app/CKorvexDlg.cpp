@@ -7,6 +7,7 @@
 #include "CEvidenceTools.h"
 #include "CLibraryTools.h"
 #include "CFloatDlg.h"
+#include "CPlaylistFeeder.h"
 #include "CRangeDlg.h"
 #include "KorvexEvents.h"
 #include "MessageSink.h"
@@ -37,6 +38,7 @@ CKorvexDlg::CKorvexDlg(QWidget *parent, std::filesystem::path settingsFolder)
     korvex::lang::UsePackResources();
     setMouseTracking(true);
     CreateControls();
+    SetUpPlaylist();
     UpdateMinimumSize();
 
     // Messages may be shown before start-up has applied a language: they have their defaults.
@@ -111,6 +113,7 @@ void CKorvexDlg::OnDestroy() {
     if (m_bDestroyed) return;
     m_bDestroyed = true;
     m_timers.KillAll();
+    m_pFeeder->Cancel();
     // The played files with their clear-on-exit flag (emptied first when the flag is set),
     // then the language in force.
     SavePlayedFiles();
@@ -124,6 +127,6 @@ void CKorvexDlg::OnDestroy() {
     CPlayerOwner::SetMain(nullptr);
     CKorvexDlg *self = this;
     g_pMainDlg.compare_exchange_strong(self, nullptr);
-    for (int type : {korvex::WM_FILE_END, korvex::WM_ENC_CHANGE, korvex::WM_PLAY_PAUSE})
+    for (int type : {korvex::WM_FILE_END, korvex::WM_ENC_CHANGE, korvex::WM_PLAY_PAUSE, korvex::WM_PLAYLIST_DROP})
         korvex::RemovePostedMessages(this, type);
 }

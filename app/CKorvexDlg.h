@@ -8,8 +8,9 @@
 // (CKorvexDlgView.cpp), opening and driving playback (CKorvexDlgPlayback.cpp), what the
 // library's threads hand to the window (CKorvexDlgPicture.cpp), keys, commands and posted
 // messages (CKorvexDlgCommands.cpp), the four menus and their states (CKorvexDlgMenus.cpp), the
-// texts of the current language (CKorvexDlgLanguage.cpp) and the partial zoom window's side
-// (CKorvexDlgZoom.cpp).
+// texts of the current language (CKorvexDlgLanguage.cpp), the partial zoom window's side
+// (CKorvexDlgZoom.cpp), the playlist, drops and recent files (CKorvexDlgPlaylist.cpp) and what
+// follows the end of a file by the play mode (CKorvexDlgPlayMode.cpp).
 #include <QDialog>
 #include <QPoint>
 #include <QRect>
@@ -24,9 +25,11 @@
 #include <string>
 
 #include "CClientArea.h"
+#include "CIHListBox.h"
 #include "CPersistedValues.h"
 #include "CPlayerCore.h"
 #include "CPlayerOwner.h"
+#include "CPlaylist.h"
 #include "CWindowHandle.h"
 #include "CWindowTimers.h"
 #include "CommandIds.h"
@@ -39,15 +42,16 @@ class CEvidenceTools;
 class CLibraryTools;
 class CBitmapSlider;
 class CFloatDlg;
-class CIHListBox;
 class CMyStatic;
+class QFontMetrics;
+class CPlaylistFeeder;
 class CSkinButton;
 class QMenu;
 class VideoSurfaceWidget;
 
 class CRangeDlg;
 
-class CKorvexDlg : public QDialog, public CPlayerOwner, private CClientAreaOwner {
+class CKorvexDlg : public QDialog, public CPlayerOwner, private CClientAreaOwner, private CIHListBoxOwner {
     Q_OBJECT
 public:
     // settingsFolder: where the persisted values live (the per-user default when empty).
@@ -123,13 +127,62 @@ public:
     void JumpToEnd(bool showText);
     void UpdatePlayState();
     void DrawStatus();
-    // Opens a file given from outside (command line, file manager).
+    // Opens a file given from outside (command line, file manager) as Open File does.
     void OpenFromCommandLine(const QString &path);
+    // Several files given from outside: the playlist takes them in order and the first plays.
+    void OpenFromCommandLine(const QStringList &paths);
+
+    // The playlist (CKorvexDlgPlaylist.cpp). The model, shown entry for entry in the list box.
+    const korvex::CPlaylist &Playlist() const { return m_playlist; }
+    CIHListBox *PlaylistBox() const { return m_pPlaylistBox; }
+    // The duplicate and capacity rule; true when a new entry was appended. A full list shows
+    // "The File Number is the Largest in Playlist!".
+    bool AddToPlayList(const std::wstring &path);
+    // AddToPlayList, and the new entry's name in the list box.
+    void AddToPlayListBox(const std::wstring &path);
+    // Open File's steps after the dialog: opens `path` and makes its entry current, appending
+    // it first when the list does not hold it. False when it did not open.
+    bool OpenAndList(const std::wstring &path);
+    // Makes entry `index` current and opens it.
+    bool OpenPlaylistEntry(int index);
+    // Opens the selected entry (Play in the closed and stopped states); false when none is
+    // selected.
+    bool OpenSelectedEntry();
+    // Whether the last open was refused because the playlist is full.
+    bool PlayListRefused() const { return m_bPlayListRefused; }
+    // The capacity check of an open: false (with the message) when a full list does not hold
+    // `path`.
+    bool PlaylistAdmitsOpen(const std::wstring &path);
+    // Queues files for the list, checked by the playback library a few at a time; those it
+    // refuses are skipped and nothing is played (the add button and drops on the list).
+    void FeedPlaylist(const QStringList &paths);
+    CPlaylistFeeder *Feeder() const { return m_pFeeder; }
+    void DeletePlaylistEntry(int index);
+    void ClearPlaylist();
+    void SetPlayMode(std::int32_t mode);
+    // A file dropped on the window at `clientPos` (client-area coordinates): on the picture it
+    // opens, on the list it joins the list.
+    void OnFilesDropped(const QStringList &paths, QPoint clientPos);
+
+    // Recent files.
+    void AddRecentFile(const std::wstring &path);
+    void OpenRecentFile(int slot);
+    void ClearRecentFiles();
+    void RebuildRecentMenu();
+    // What a recent-file item shows for `path`: shortened in the middle to `maxWidth` pixels
+    // of the menu's font.
+    static QString RecentItemText(const QString &path, const QFontMetrics &metrics, int maxWidth);
+
+    // The end of the played file, by the play mode: true when another entry was opened or the
+    // file plays again, false when playback should stop (CKorvexDlgPlayMode.cpp).
+    bool ContinueAfterFileEnd();
 
     // Commands: every menu item and button of the window arrives here with its id
     // (CommandIds.h).
     void OnCommand(int id);
     void OnOpenFile();
+    // The add button: a multiple-selection dialog, its files fed to the list.
+    void OnPlaylistAdd();
     void OnAbout();
     // Opens the partial zoom window over the video area (playing or paused only).
     void OnPartialZoom();
@@ -193,6 +246,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     // Controls of the template, created once.
@@ -228,6 +284,17 @@ private:
     void ApplyButtonTips();
     void FillStatusTexts();
     void FillMenuTexts();
+    // The playlist's control, its feeder and its commands; true when `id` was one of them.
+    void SetUpPlaylist();
+    bool OnPlaylistCommand(int id);
+    bool HandlePlaylistKey(int key);
+    void OnPlaylistDrop();
+    void SelectCurrentEntry();
+    // CIHListBoxOwner: the playback library's own open test, and the list's drops.
+    bool IsNativeFile(const QString &path) override;
+    void AddDroppedFile(const QString &path) override;
+    bool TakeDroppedFiles(const QStringList &paths) override;
+    int PendingFiles() const override;
     // Keys.
     bool HandleKey(int key, bool ctrl);
     bool HandleMenuKey(QEvent *event);
@@ -260,6 +327,11 @@ private:
     CFloatDlg *m_pFloatDlg = nullptr;  // owned: created at start-up, destroyed at teardown
 
     std::wstring m_strFilePath;
+    // The playlist with its play mode, its list box and the feeder that checks files for it.
+    korvex::CPlaylist m_playlist;
+    bool m_bPlayListRefused = false;
+    CIHListBox *m_pPlaylistBox = nullptr;
+    CPlaylistFeeder *m_pFeeder = nullptr;  // child of the window
     // Playback settings of the window (they live for the run): the speed level, the reverse
     // flag, sound and volume, and the picture settings, with the video area to draw into.
     PlaybackSettings m_playback;

@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QTimerEvent>
 
@@ -25,6 +24,7 @@ void CKorvexDlg::OnCommand(int id) {
         ApplyLanguage(language->nNumber);
         return;
     }
+    if (OnPlaylistCommand(id)) return;
     switch (id) {
     case ID_FILE_OPEN:
     case IDC_BTN_OPEN: OnOpenFile(); break;
@@ -73,15 +73,6 @@ void CKorvexDlg::OnCommand(int id) {
     case IDC_BTN_TOOLBOX: PopupMenu(IDR_TOOLBOX_MENU, QCursor::pos()); break;
     default: break;
     }
-}
-
-void CKorvexDlg::OnOpenFile() {
-    QFileDialog dialog(this);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(QStringLiteral("Media File (*.mp4 *.264)"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    m_strFilePath = dialog.selectedFiles().first().toStdWString();
-    OpenPlayFile();
 }
 
 void CKorvexDlg::OnAbout() {
@@ -152,10 +143,14 @@ bool CKorvexDlg::HandleKey(int key, bool ctrl) {
         if (!ctrl) return false;
         OnOpenFile();
         return true;
-    case Qt::Key_Space:
-    case Qt::Key_Escape:
     case Qt::Key_Return:
     case Qt::Key_Enter:
+    case Qt::Key_Delete:
+        // In the playlist: Enter plays the selected entry and Delete removes it.
+        if (focusWidget() == m_pPlaylistBox) return HandlePlaylistKey(key);
+        return key != Qt::Key_Delete;
+    case Qt::Key_Space:
+    case Qt::Key_Escape:
         return true;
     default:
         return false;
@@ -172,6 +167,11 @@ bool CKorvexDlg::event(QEvent *event) {
     if (korvex::CPostedMessageEvent::As(event, korvex::WM_ENC_CHANGE)) {
         korvex::RemovePostedMessages(this, korvex::WM_ENC_CHANGE);
         OnEncChange();
+        return true;
+    }
+    if (korvex::CPostedMessageEvent::As(event, korvex::WM_PLAYLIST_DROP)) {
+        korvex::RemovePostedMessages(this, korvex::WM_PLAYLIST_DROP);
+        OnPlaylistDrop();
         return true;
     }
     if (korvex::CPostedMessageEvent::As(event, korvex::WM_PLAY_PAUSE)) {

@@ -6,6 +6,7 @@
 #include "CKorvexDlg.h"
 #include "LanguageList.h"
 #include "MenuResources.h"
+#include "PlayModeCommands.h"
 #include "QtPackResources.h"
 
 using namespace korvex::cmd;
@@ -40,6 +41,7 @@ void CKorvexDlg::LoadMenus() {
 
     // Merging and conversion are not offered; the recent files replace the placeholder.
     RemoveCommand(m_pMainMenu, ID_RECENT_PLACEHOLDER);
+    RebuildRecentMenu();
     for (QMenu *menu : {m_pMainMenu, m_pToolboxMenu})
         for (int id : {ID_TOOL_MERGE, ID_TOOL_CONVERT}) RemoveCommand(menu, id);
 
@@ -99,6 +101,8 @@ void CKorvexDlg::UpdateMenuState() {
 
     for (QMenu *menu : {m_pMainMenu, m_pToolboxMenu, m_pPlayModeMenu, m_pContextMenu}) {
         CheckCommand(menu, ID_RECENT_AUTO_CLEAR, m_persisted.ClearPlayedFile());
+        for (const korvex::PlayModeCommand &mode : korvex::kPlayModeCommands)
+            CheckCommand(menu, mode.nCommand, mode.eMode == m_playlist.EffectiveMode());
         CheckCommand(menu, ID_TOP_ALWAYS, m_nOnTopMode == 2);
         CheckCommand(menu, ID_TOP_WHEN_PLAYING, m_nOnTopMode == 1);
         CheckCommand(menu, ID_TOP_NEVER, m_nOnTopMode == 0);

@@ -22,6 +22,7 @@ bool CKorvexDlg::OpenPlayFile() {
         return false;
     }
     ClosePlayFile();
+    if (!PlaylistAdmitsOpen(m_strFilePath)) return false;
 
     // The window's playback settings go into the core whole, before the engine is chosen.
     CPlayerCore &player = *m_pPlayer;
@@ -53,6 +54,7 @@ bool CKorvexDlg::OpenPlayFile() {
     player.StartPlayback(m_strFilePath);
     proxy->EnableIVS(m_bShowIVS);
     proxy->EnableMD(m_bShowMD);
+    AddRecentFile(m_strFilePath);
     UpdatePlayState();
     m_timers.Set(korvex::cmd::TIMER_STATUS, kStatusPeriodMs);
     // The clip-cut panel, when it was open, follows to the new file.
@@ -60,17 +62,13 @@ bool CKorvexDlg::OpenPlayFile() {
     return true;
 }
 
-void CKorvexDlg::OpenFromCommandLine(const QString &path) {
-    m_strFilePath = QFileInfo(path).absoluteFilePath().toStdWString();
-    OpenPlayFile();
-}
-
 void CKorvexDlg::PlayOrPause() {
     if (!m_pPlayer) return;
     switch (m_pPlayer->PlayState()) {
+    case PLAY_STATE_CLOSED:
     case PLAY_STATE_STOPPED:
-        // Until the playlist exists, the stopped file is the one played again.
-        if (!m_strFilePath.empty()) OpenPlayFile();
+        // The selected entry; a stopped file that no entry stands for plays again itself.
+        if (!OpenSelectedEntry() && m_pPlayer->PlayState() == PLAY_STATE_STOPPED) OpenPlayFile();
         break;
     case PLAY_STATE_PLAYING:
         m_pPlayer->PauseCore();
@@ -157,7 +155,7 @@ void CKorvexDlg::Jump(bool toEnd, bool showText) {
 void CKorvexDlg::OnFileEnd() {
     if (!m_pPlayer || m_pPlayer->PlayState() != PLAY_STATE_PLAYING) return;
     UpdatePlayState();
-    StopPlay();
+    if (!ContinueAfterFileEnd()) StopPlay();
 }
 
 // The stream's picture size changed: the window takes the new picture's normal size, unless

@@ -32,11 +32,10 @@ void CPersistedValues::ReadRegistryValue(int selector) {
         m_nRegLanguage = static_cast<std::int32_t>(store.queryNumber(kLanguage).value_or(0));
     } else if (selector == 2) {
         auto flag = store.queryNumber(kClearPlayedFile);
-        m_bClearPlayedFile = flag ? *flag == 1 : true;
+        m_recent.SetAutoClear(flag ? *flag == 1 : true);
     } else {
         auto text = store.queryText(PlayedFileName(selector - 3));
-        m_strPlayedFile[selector - 3] =
-            text && Utf16Units(*text) + 1 <= kMaxPathUnits ? *text : std::wstring();
+        m_recent.SetSlot(selector - 3, text && Utf16Units(*text) + 1 <= kMaxPathUnits ? *text : std::wstring());
     }
 }
 
@@ -55,15 +54,14 @@ void CPersistedValues::LoadPlayedFiles() {
 }
 
 void CPersistedValues::SavePlayedFiles() {
-    if (m_bClearPlayedFile)
-        for (auto &file : m_strPlayedFile) file.clear();
+    if (m_recent.AutoClear()) m_recent.Clear();
     {
         SettingsStore store(m_folder);
-        if (store.open()) store.setNumber(kClearPlayedFile, m_bClearPlayedFile ? 1 : 0);
+        if (store.open()) store.setNumber(kClearPlayedFile, m_recent.AutoClear() ? 1 : 0);
     }
     for (int i = 0; i < kPlayedFiles; ++i) {
         SettingsStore store(m_folder);
-        if (store.open()) store.setText(PlayedFileName(i), m_strPlayedFile[i]);
+        if (store.open()) store.setText(PlayedFileName(i), m_recent.Slot(i));
     }
 }
 

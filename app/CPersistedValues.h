@@ -8,11 +8,13 @@
 #include <functional>
 #include <string>
 
+#include "CRecentFiles.h"
+
 namespace korvex {
 
 class CPersistedValues {
 public:
-    static constexpr int kPlayedFiles = 5;
+    static constexpr int kPlayedFiles = CRecentFiles::kSlots;
     // A played file is held in 260 UTF-16 units with its terminator; a longer one reads as empty.
     static constexpr std::size_t kMaxPathUnits = 260;
     static constexpr const char *kDefaultStreamKey = "mv_lanterns_5821";
@@ -43,16 +45,18 @@ public:
     std::int32_t Language() const { return m_nLanguage; }
     std::int32_t RegLanguage() const { return m_nRegLanguage; }
     void SetLanguage(std::int32_t language) { m_nLanguage = m_nRegLanguage = language; }
-    bool ClearPlayedFile() const { return m_bClearPlayedFile; }
+    bool ClearPlayedFile() const { return m_recent.AutoClear(); }
     // Played file 0..4 (empty when there is none).
-    const std::wstring &PlayedFile(int index) const { return m_strPlayedFile.at(static_cast<std::size_t>(index)); }
+    const std::wstring &PlayedFile(int index) const { return m_recent.Slot(index); }
+    // The played files with their clear flag, as the window keeps them up to date.
+    CRecentFiles &RecentFiles() { return m_recent; }
+    const CRecentFiles &RecentFiles() const { return m_recent; }
 
 private:
     std::filesystem::path m_folder;
     std::int32_t m_nLanguage = 0;
     std::int32_t m_nRegLanguage = 0;
-    bool m_bClearPlayedFile = true;
-    std::array<std::wstring, kPlayedFiles> m_strPlayedFile;
+    CRecentFiles m_recent;
 };
 
 }  // namespace korvex

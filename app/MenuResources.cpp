@@ -48,8 +48,8 @@ std::vector<Item> PlayEntries() {
                                  Command("Frame Forward", ID_STEP_FORWARD),
                                  Command("Frame Backward", ID_STEP_BACKWARD), Command("Speed Up", ID_SPEED_UP),
                                  Command("Speed Down", ID_SPEED_DOWN)}),
-        SubMenu("Mode", {Command("Play", ID_MODE_SINGLE_PLAY), Command("Playlist Play", ID_MODE_LIST_PLAY),
-                         Command("Repeat", ID_MODE_SINGLE_REPEAT), Command("Playlist Repeat", ID_MODE_LIST_REPEAT)}),
+        SubMenu("Mode", {Checked("Play", ID_MODE_SINGLE_PLAY), Checked("Playlist Play", ID_MODE_LIST_PLAY),
+                         Checked("Repeat", ID_MODE_SINGLE_REPEAT), Checked("Playlist Repeat", ID_MODE_LIST_REPEAT)}),
         Separator(),
         SubMenu("View", {Checked("Full Screen", ID_VIEW_FULL_SCREEN), Separator(),
                          Command("Normal Size", ID_VIEW_NORMAL_SIZE), Command("Double Size", ID_VIEW_DOUBLE_SIZE),
@@ -104,8 +104,8 @@ Item ToolboxMenu() {
 }
 
 Item PlayModeMenu() {
-    return SubMenu("Mode", {Command("Play", ID_MODE_SINGLE_PLAY), Command("Playlist Play", ID_MODE_LIST_PLAY),
-                            Command("Repeat", ID_MODE_SINGLE_REPEAT), Command("Playlist Repeat", ID_MODE_LIST_REPEAT)});
+    return SubMenu("Mode", {Checked("Play", ID_MODE_SINGLE_PLAY), Checked("Playlist Play", ID_MODE_LIST_PLAY),
+                            Checked("Repeat", ID_MODE_SINGLE_REPEAT), Checked("Playlist Repeat", ID_MODE_LIST_REPEAT)});
 }
 
 // A text shown as written: '&' would otherwise mark a mnemonic.

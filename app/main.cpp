@@ -8,12 +8,12 @@ namespace {
 
 // Answered before the application object exists, so they work without a display.
 constexpr char kHelp[] =
-    "usage: korvex-player [FILE]\n"
+    "usage: korvex-player [FILE...]\n"
     "Plays surveillance recordings (the recorders' own format, usually named .mp4 or .264) and\n"
     "common video files (avi, wmv, asf, rm, rmvb, mp4, mkv).\n"
     "\n"
-    "  FILE         a recording or video file to open at start; when a file manager hands over\n"
-    "               several, the first one opens\n"
+    "  FILE...      recordings or video files to open at start: they fill the playlist in\n"
+    "               their order and the first one plays\n"
     "  -h, --help   this text\n"
     "  --version    the version\n"
     "\n"

@@ -1,5 +1,8 @@
 #include "CIHListBox.h"
 
+#include <algorithm>
+
+#include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -23,6 +26,34 @@ QScrollBar::handle:pressed { background: #2f8cf0; }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }
 QScrollBar::add-page, QScrollBar::sub-page { background: none; }
 )";
+
+// Name order as people read numbered names: "cam2" before "cam10" (runs of digits compare by
+// their value, whatever the locale), then case-insensitively, then exactly.
+bool NameLess(const QString &a, const QString &b) {
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a.at(i).isDigit() && b.at(j).isDigit()) {
+            qsizetype ei = i, ej = j;
+            while (ei < a.size() && a.at(ei).isDigit()) ++ei;
+            while (ej < b.size() && b.at(ej).isDigit()) ++ej;
+            // Leading zeros do not count; a longer run is the larger number.
+            QStringView x = QStringView(a).mid(i, ei - i), y = QStringView(b).mid(j, ej - j);
+            while (x.size() > 1 && x.front() == u'0') x = x.mid(1);
+            while (y.size() > 1 && y.front() == u'0') y = y.mid(1);
+            if (x.size() != y.size()) return x.size() < y.size();
+            if (const int c = x.compare(y); c != 0) return c < 0;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        const QChar p = a.at(i).toCaseFolded(), q = b.at(j).toCaseFolded();
+        if (p != q) return p < q;
+        ++i;
+        ++j;
+    }
+    if ((a.size() - i) != (b.size() - j)) return (a.size() - i) < (b.size() - j);
+    return a < b;
+}
 
 }  // namespace
 
@@ -72,8 +103,13 @@ void CIHListBox::changeEvent(QEvent *event) {
 
 int CIHListBox::AddDroppedFiles(const QStringList &paths) {
     if (!m_pOwner) return 0;
-    const int room = std::max(0, kMaxEntries - count());
+    const int room = std::max(0, kMaxEntries - count() - m_pOwner->PendingFiles());
     const int taken = std::min<int>(room, paths.size());
+    if (taken == 0) return 0;
+    if (m_pOwner->TakeDroppedFiles(paths.mid(0, taken))) {
+        m_strLastDropped = paths.at(taken - 1);
+        return taken;
+    }
     for (int i = 0; i < taken; ++i) {
         const QString &path = paths.at(i);
         if (!m_pOwner->IsNativeFile(path)) continue;
@@ -83,19 +119,37 @@ int CIHListBox::AddDroppedFiles(const QStringList &paths) {
     return taken;
 }
 
-QStringList CIHListBox::LocalFiles(const QMimeData *mime) {
+bool CIHListBox::HasLocalFiles(const QMimeData *mime) {
+    if (!mime || !mime->hasUrls()) return false;
+    for (const QUrl &url : mime->urls()) {
+        if (!url.isLocalFile()) continue;
+        const QFileInfo info(url.toLocalFile());
+        if (info.isFile() || info.isDir()) return true;
+    }
+    return false;
+}
+
+QStringList CIHListBox::DroppedFiles(const QMimeData *mime) {
     QStringList files;
     if (!mime || !mime->hasUrls()) return files;
     for (const QUrl &url : mime->urls()) {
         if (!url.isLocalFile()) continue;
         const QString path = url.toLocalFile();
-        if (QFileInfo(path).isFile()) files << path;
+        const QFileInfo info(path);
+        if (info.isFile()) {
+            files << path;
+        } else if (info.isDir()) {
+            const QDir dir(path);
+            QStringList names = dir.entryList(QDir::Files | QDir::Readable);
+            std::sort(names.begin(), names.end(), NameLess);
+            for (const QString &name : names) files << dir.filePath(name);
+        }
     }
     return files;
 }
 
 void CIHListBox::dragEnterEvent(QDragEnterEvent *event) {
-    if (m_pOwner && !LocalFiles(event->mimeData()).isEmpty())
+    if (m_pOwner && HasLocalFiles(event->mimeData()))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -109,7 +163,7 @@ void CIHListBox::dragMoveEvent(QDragMoveEvent *event) {
 }
 
 void CIHListBox::dropEvent(QDropEvent *event) {
-    const QStringList files = LocalFiles(event->mimeData());
+    const QStringList files = DroppedFiles(event->mimeData());
     if (!m_pOwner || files.isEmpty()) {
         event->ignore();
         return;

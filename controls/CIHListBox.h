@@ -13,6 +13,15 @@ public:
     virtual bool IsNativeFile(const QString &path) = 0;
     // Adds an accepted `path` to the playlist.
     virtual void AddDroppedFile(const QString &path) = 0;
+    // An owner whose check is slow takes the dropped `paths` (in order, already limited to
+    // what the list can hold) to check and add them itself a few at a time, and returns true;
+    // by default the list checks and hands over each one at once.
+    virtual bool TakeDroppedFiles(const QStringList &paths) {
+        (void)paths;
+        return false;
+    }
+    // Files taken that way and still waiting: the list keeps room for them.
+    virtual int PendingFiles() const { return 0; }
 };
 
 class CIHListBox : public QListWidget {
@@ -31,10 +40,17 @@ public:
     void UpdateHorizontalExtent();
     int GetHorizontalExtent() const { return m_nHorizontalExtent; }
 
-    // Hands the first paths (as many as the list can still hold) that pass the owner's check
-    // to the owner; returns how many were offered to the check. Nothing without an owner.
+    // Hands the first paths (as many as the list can still hold, beside the owner's pending
+    // ones) that pass the owner's check to the owner, or the whole batch when the owner takes
+    // it; returns how many were offered. Nothing without an owner.
     int AddDroppedFiles(const QStringList &paths);
     QString GetLastDroppedPath() const { return m_strLastDropped; }
+
+    // What a drop from the file manager carries: whether it names any local file or folder,
+    // and the files, in its order, each folder giving its own files (not those of its
+    // sub-folders) sorted by name with numbers in numeric order.
+    static bool HasLocalFiles(const QMimeData *mime);
+    static QStringList DroppedFiles(const QMimeData *mime);
 
     int GetDragSource() const { return m_nDragSource; }
     int GetDropMark() const { return m_nDropMark; }
@@ -52,7 +68,6 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    static QStringList LocalFiles(const QMimeData *mime);
     int MarkAt(const QPoint &viewportPos) const;
     void EndDrag();
 

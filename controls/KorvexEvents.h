@@ -14,7 +14,7 @@ constexpr int kWmUser = 0x0400;
 // Message numbers, as the windows and the playback library know them.
 constexpr int WM_FILE_END = kWmUser + 34;          // 0x422, end of the played file
 constexpr int WM_PLAY_PAUSE = kWmUser + 35;        // 0x423, zoom window asks to toggle play
-constexpr int WM_ADD_DROPPED_FILE = kWmUser + 45;  // 0x42D, add the playlist's last dropped path
+constexpr int WM_PLAYLIST_DROP = kWmUser + 45;     // 0x42D, add the playlist's last dropped path
 constexpr int WM_ENC_CHANGE = kWmUser + 100;       // 0x464, picture size changed
 constexpr int WM_SLIDER_CHANGED = kWmUser + 9425;  // 0x28D1, thumb moved while dragged
 constexpr int WM_SLIDER_SETTLED = kWmUser + 9426;  // 0x28D2, drag ended or a key moved it

@@ -12,6 +12,7 @@ TEST(PostedMessagesTest, NumbersMapToUserEventTypes) {
     EXPECT_EQ(korvex::WM_SLIDER_CHANGED, 0x28D1);
     EXPECT_EQ(korvex::WM_SLIDER_SETTLED, 0x28D2);
     EXPECT_EQ(korvex::WM_FILE_END, 0x422);
+    EXPECT_EQ(korvex::WM_PLAYLIST_DROP, 0x42D);
     EXPECT_EQ(int(korvex::EventTypeOf(korvex::WM_SLIDER_CHANGED)), QEvent::User + 9425);
     EXPECT_EQ(int(korvex::EventTypeOf(korvex::WM_ENC_CHANGE)), QEvent::User + 100);
     EXPECT_EQ(korvex::MessageOf(korvex::EventTypeOf(korvex::WM_PLAY_PAUSE)), korvex::WM_PLAY_PAUSE);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QKeyEvent>
@@ -109,8 +110,24 @@ TEST_F(ListBoxTest, DropsNeedAnOwnerAndExistingLocalFiles) {
     EXPECT_FALSE(Drop(files)) << "no owner: nothing is taken";
     list->SetOwner(&owner);
     EXPECT_FALSE(Drop({dir.filePath("missing.mp4")}));
-    EXPECT_FALSE(Drop({dir.path()})) << "a folder is not a recording";
+    QDir(dir.path()).mkdir("empty");
+    EXPECT_FALSE(Drop({dir.filePath("empty")})) << "a folder without files";
     EXPECT_TRUE(owner.checked.isEmpty());
+}
+
+TEST_F(ListBoxTest, ADroppedFolderGivesItsOwnFilesInNameOrder) {
+    list->SetOwner(&owner);
+    QDir(dir.path()).mkpath("day/sub");
+    for (const char *name : {"day/cam10.mp4", "day/cam2.mp4", "day/cam1.mp4", "day/sub/inner.mp4", "single.mp4"}) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(Drop({dir.filePath("day"), dir.filePath("single.mp4")}));
+    EXPECT_EQ(owner.added.join(' ').toStdString(),
+              (QStringList{dir.filePath("day/cam1.mp4"), dir.filePath("day/cam2.mp4"), dir.filePath("day/cam10.mp4"),
+                           dir.filePath("single.mp4")})
+                  .join(' ')
+                  .toStdString());
 }
 
 TEST_F(ListBoxTest, HorizontalExtentFollowsTheWidestEntry) {
