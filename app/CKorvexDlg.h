@@ -23,12 +23,14 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "CClientArea.h"
 #include "CIHListBox.h"
 #include "CPersistedValues.h"
 #include "CPlayerCore.h"
 #include "CPlayerOwner.h"
+#include "CPlayerSetOwner.h"
 #include "CPlaylist.h"
 #include "CWindowHandle.h"
 #include "CWindowTimers.h"
@@ -51,7 +53,11 @@ class VideoSurfaceWidget;
 
 class CRangeDlg;
 
-class CKorvexDlg : public QDialog, public CPlayerOwner, private CClientAreaOwner, private CIHListBoxOwner {
+class CKorvexDlg : public QDialog,
+                   public CPlayerOwner,
+                   private CClientAreaOwner,
+                   private CIHListBoxOwner,
+                   public CPlayerSetOwner {
     Q_OBJECT
 public:
     // settingsFolder: where the persisted values live (the per-user default when empty).
@@ -186,6 +192,25 @@ public:
     void OnAbout();
     // Opens the partial zoom window over the video area (playing or paused only).
     void OnPartialZoom();
+    // The modal player settings dialog, opened on page `page` (1..8) (CKorvexDlgSettings.cpp).
+    void OpenPlayerSettings(int page);
+    // The picture colours of the open file (64 each when none is open).
+    const PictureColour &Colour() const { return m_colour; }
+    // The capture folders and image types the settings dialog chose.
+    const CaptureChoice &CaptureFolders() const { return m_captureChoice; }
+    // Both folders the user's Pictures folder (the home folder when there is none), both BMP.
+    static CaptureChoice InitialCaptureChoice();
+    // The settings dialog's side (CPlayerSetOwner).
+    PlayerOptions PlayerSetOptions() const override;
+    PictureColour PlayerSetColour() const override { return m_colour; }
+    CaptureChoice PlayerSetCapture() const override { return m_captureChoice; }
+    CPlayerCore *PlayerSetCore() const override { return m_pPlayer.get(); }
+    void StorePlayerSetColour(const PictureColour &colour) override { m_colour = colour; }
+    void StorePlayerSetOptions(const PlayerOptions &options) override;
+    void StorePlayerSetCapture(const CaptureChoice &capture) override { m_captureChoice = capture; }
+    void ApplyPlayerSetToCore() override;
+    void RefreshPlayerSetStatus() override { UpdatePlayState(); }
+    std::vector<HotKeyListRow> PlayerSetHotKeys() const override;
 
     // Menus. `Menu` gives the pop-up of a menu resource (cmd::IDR_MAIN_MENU, IDR_TOOLBOX_MENU,
     // IDR_PLAYMODE_MENU or IDR_CONTEXT_MENU; null before start-up has loaded them).
@@ -335,6 +360,10 @@ private:
     // Playback settings of the window (they live for the run): the speed level, the reverse
     // flag, sound and volume, and the picture settings, with the video area to draw into.
     PlaybackSettings m_playback;
+    // The picture colours of the open file, back to 64 each when it closes.
+    PictureColour m_colour;
+    // Where snapshots go, and as what (the settings dialog chooses).
+    CaptureChoice m_captureChoice = InitialCaptureChoice();
     bool m_bShowIVS = false;
     bool m_bShowMD = false;
     // A change of the stream's picture size keeps the window's size while this is set.

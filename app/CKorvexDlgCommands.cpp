@@ -13,6 +13,7 @@
 #include "KorvexEvents.h"
 #include "LanguageList.h"
 #include "MenuResources.h"
+#include "PlayerSetTexts.h"
 #include "VideoSurfaceWidget.h"
 
 using namespace korvex::cmd;
@@ -61,6 +62,12 @@ void CKorvexDlg::OnCommand(int id) {
     case IDC_BTN_HIDE_PLAYLIST:
     case IDC_BTN_PLAYLIST: ShowPlaylist(!m_bPlaylistShown); break;
     case ID_HELP_ABOUT: OnAbout(); break;
+    // The player settings dialog, on the page each command is about.
+    case ID_SETTING_PLAYER: OpenPlayerSettings(korvex::playerset::PAGE_BASIC); break;
+    case ID_HELP_HOT_KEYS: OpenPlayerSettings(korvex::playerset::PAGE_HOT_KEYS); break;
+    case ID_PLAY_LOCATE: OpenPlayerSettings(korvex::playerset::PAGE_LOCATE); break;
+    case ID_VIEW_IMAGE_CONTROL: OpenPlayerSettings(korvex::playerset::PAGE_IMAGE_CONTROL); break;
+    case ID_VIEW_COLOR_ADJUST: OpenPlayerSettings(korvex::playerset::PAGE_COLOUR); break;
     case ID_TOOL_PARTIAL_ZOOM: OnPartialZoom(); break;
     case ID_TOOL_WAV2G722: {
         CWAV2G722Dlg dialog(this);

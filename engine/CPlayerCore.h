@@ -53,6 +53,9 @@ public:
     void Close();
     void ShowMainRegion(SOURCE_RECT rect);
     void ShowZoomRegion(HWND window, SOURCE_RECT rect);
+    // Hands the stored picture settings to the engine now: play optimisation, timer type,
+    // deflash, display type, picture quality, B frames to drop, in that order.
+    void ApplyPictureSettings();
 
     // The proxy of the open file, or null; callers check it before use.
     CPlayCtrlProxy *Proxy() const { return m_pProxy.get(); }
@@ -89,7 +92,6 @@ public:
 
 private:
     bool ProbeCommonFormat(const std::wstring &path);
-    void ApplyPictureSettings();
     void ApplySpeedSteps(bool stopAtFirstFailure);
 
     // Declared before the proxy, so it outlives the engine whose callbacks write into it.
