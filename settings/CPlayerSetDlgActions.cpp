@@ -2,6 +2,7 @@
 // folder choice and OK.
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QSlider>
@@ -145,7 +146,12 @@ QString CPlayerSetDlg::WithoutTrailingSeparator(const QString &folder) {
 
 void CPlayerSetDlg::OnBrowse() {
     QLineEdit *edit = m_nPage == PAGE_CAPTURE ? m_pCaptureFolder : m_pContinuousFolder;
-    QFileDialog browser(this, m_strSelectFolder, edit->text());
+    // The browser opens on the page's folder, or on the nearest folder above it that exists,
+    // so that a missing folder is not offered as a name to choose.
+    QDir start(edit->text().isEmpty() ? QDir::homePath() : edit->text());
+    while (!start.exists() && start.cdUp()) {
+    }
+    QFileDialog browser(this, m_strSelectFolder, start.exists() ? start.absolutePath() : QDir::homePath());
     browser.setObjectName(QStringLiteral("folderBrowser"));
     browser.setFileMode(QFileDialog::Directory);
     browser.setOption(QFileDialog::ShowDirsOnly);
