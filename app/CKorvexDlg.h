@@ -296,7 +296,8 @@ private:
     bool TakeDroppedFiles(const QStringList &paths) override;
     int PendingFiles() const override;
     // Keys.
-    bool HandleKey(int key, bool ctrl);
+    // The hot keys (HotKeyTable.h); true when the key stops at the window.
+    bool HandleKey(int key, Qt::KeyboardModifiers modifiers);
     bool HandleMenuKey(QEvent *event);
     // Playback.
     void Jump(bool toEnd, bool showText);

@@ -10,6 +10,7 @@
 #include "CLibraryTools.h"
 #include "CKorvexDlg.h"
 #include "CWAV2G722Dlg.h"
+#include "HotKeyTable.h"
 #include "KorvexEvents.h"
 #include "LanguageList.h"
 #include "MenuResources.h"
@@ -89,7 +90,7 @@ bool CKorvexDlg::eventFilter(QObject *watched, QEvent *event) {
     if (ours && HandleMenuKey(event)) return true;
     if (ours && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (HandleKey(key->key(), key->modifiers().testFlag(Qt::ControlModifier))) return true;
+        if (HandleKey(key->key(), key->modifiers())) return true;
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -121,40 +122,13 @@ bool CKorvexDlg::HandleMenuKey(QEvent *event) {
     }
 }
 
-bool CKorvexDlg::HandleKey(int key, bool ctrl) {
-    switch (key) {
-    case Qt::Key_Left:
-        ctrl ? JumpToStart(true) : StepBackward();
-        return true;
-    case Qt::Key_Right:
-        ctrl ? JumpToEnd(true) : StepForward();
-        return true;
-    case Qt::Key_F2:
-        if (!ctrl) PlayOrPause();
-        return true;
-    case Qt::Key_Period:
-        if (!ctrl) StopPlay();
-        return true;
-    case Qt::Key_C:
-        if (!ctrl) return false;
-        ClosePlayFile();
-        return true;
-    case Qt::Key_O:
-        if (!ctrl) return false;
-        OnOpenFile();
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Delete:
-        // In the playlist: Enter plays the selected entry and Delete removes it.
-        if (focusWidget() == m_pPlaylistBox) return HandlePlaylistKey(key);
-        return key != Qt::Key_Delete;
-    case Qt::Key_Space:
-    case Qt::Key_Escape:
-        return true;
-    default:
-        return false;
-    }
+bool CKorvexDlg::HandleKey(int key, Qt::KeyboardModifiers modifiers) {
+    // In the playlist Enter plays the selected entry and Delete removes it.
+    const bool listKey = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Delete;
+    if (listKey && focusWidget() == m_pPlaylistBox) return HandlePlaylistKey(key);
+    const korvex::KeyDisposition disposition = korvex::DisposeKey(key, modifiers);
+    if (disposition.hotKey) OnCommand(disposition.hotKey->commandId);
+    return disposition.swallowed;
 }
 
 bool CKorvexDlg::event(QEvent *event) {
