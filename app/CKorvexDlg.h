@@ -47,6 +47,7 @@ class QFontMetrics;
 class CPlaylistFeeder;
 class CSkinButton;
 class QMenu;
+class QWheelEvent;
 class VideoSurfaceWidget;
 
 class CRangeDlg;
@@ -177,9 +178,19 @@ public:
     // file plays again, false when playback should stop (CKorvexDlgPlayMode.cpp).
     bool ContinueAfterFileEnd();
 
-    // Commands: every menu item and button of the window arrives here with its id
-    // (CommandIds.h).
+    // Commands: every menu item, button, hot key and gesture of the window arrives here with
+    // its id (CommandIds.h) and runs what the command table (CKorvexDlgCommandTable.cpp) gives
+    // it; an id the table does not hold does nothing.
     void OnCommand(int id);
+    // The player settings dialog, modal, opened on one of its pages.
+    enum SettingsPage : int {
+        SETTINGS_PAGE_BASIC = 1,
+        SETTINGS_PAGE_HOT_KEYS = 2,
+        SETTINGS_PAGE_LOCATE = 3,
+        SETTINGS_PAGE_IMAGE_CONTROL = 5,
+        SETTINGS_PAGE_COLOR_ADJUST = 6,
+    };
+    void OpenPlayerSettings(int page);
     void OnOpenFile();
     // The add button: a multiple-selection dialog, its files fed to the list.
     void OnPlaylistAdd();
@@ -284,9 +295,18 @@ private:
     void ApplyButtonTips();
     void FillStatusTexts();
     void FillMenuTexts();
-    // The playlist's control, its feeder and its commands; true when `id` was one of them.
+    // The command table: what each command id runs, and its menu items' states.
+    struct CommandRow;
+    static const CommandRow *FindCommandRow(int id);
+    // The play mode command `id` sets.
+    static std::int32_t PlayModeOf(int id);
+    // High Quality Display: the flag, into the player core and applied to the open file now.
+    void SwitchHighQuality();
+    // Text In and Move Detect: with a file open, the flag switched and handed to the engine.
+    void SwitchOverlay(bool &shown, bool (CPlayCtrlProxy::*enable)(bool));
+    // The playlist's control and its feeder.
     void SetUpPlaylist();
-    bool OnPlaylistCommand(int id);
+    void DeleteSelectedEntry();
     bool HandlePlaylistKey(int key);
     void OnPlaylistDrop();
     void SelectCurrentEntry();
@@ -299,6 +319,8 @@ private:
     // The hot keys (HotKeyTable.h); true when the key stops at the window.
     bool HandleKey(int key, Qt::KeyboardModifiers modifiers);
     bool HandleMenuKey(QEvent *event);
+    // The mouse wheel over the picture; true when it was the window's.
+    bool HandlePictureWheel(const QWheelEvent *wheel);
     // Playback.
     void Jump(bool toEnd, bool showText);
     void Step(bool forward);
@@ -374,6 +396,8 @@ private:
     QPoint m_ptCaptionPress;
     // Alt pressed and released alone opens the main menu.
     bool m_bAltAlone = false;
+    // Wheel turns over the picture short of a whole notch.
+    int m_nWheelDelta = 0;
 
     // Texts of the current language.
     std::array<QString, korvex::lang::kButtonTipCount> m_strButtonTips;

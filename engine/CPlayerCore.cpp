@@ -40,6 +40,7 @@ bool CPlayerCore::Open(const std::wstring &path) {
 }
 
 void CPlayerCore::ApplyPictureSettings() {
+    if (!m_pProxy) return;
     m_pProxy->SetPlayOptimization(m_settings.nPlayOptimization);
     m_pProxy->SetTimerType(m_settings.nTimerType);
     m_pProxy->SetDeflash(m_settings.bDeflash);

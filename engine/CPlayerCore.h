@@ -53,6 +53,9 @@ public:
     void Close();
     void ShowMainRegion(SOURCE_RECT rect);
     void ShowZoomRegion(HWND window, SOURCE_RECT rect);
+    // The picture settings of the stored settings, applied to the open file now (as at the
+    // start of playback); nothing without a file.
+    void ApplyPictureSettings();
 
     // The proxy of the open file, or null; callers check it before use.
     CPlayCtrlProxy *Proxy() const { return m_pProxy.get(); }
@@ -89,7 +92,6 @@ public:
 
 private:
     bool ProbeCommonFormat(const std::wstring &path);
-    void ApplyPictureSettings();
     void ApplySpeedSteps(bool stopAtFirstFailure);
 
     // Declared before the proxy, so it outlives the engine whose callbacks write into it.
