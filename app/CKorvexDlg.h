@@ -316,8 +316,9 @@ private:
     bool TakeDroppedFiles(const QStringList &paths) override;
     int PendingFiles() const override;
     // Keys.
-    // The hot keys (HotKeyTable.h); true when the key stops at the window.
-    bool HandleKey(int key, Qt::KeyboardModifiers modifiers);
+    // A key pressed in `target`, a widget of the window: the playlist's own keys, then the hot
+    // keys (HotKeyTable.h); true when the key stops at the window.
+    bool HandleKey(const QObject *target, int key, Qt::KeyboardModifiers modifiers);
     bool HandleMenuKey(QEvent *event);
     // The mouse wheel over the picture; true when it was the window's.
     bool HandlePictureWheel(const QWheelEvent *wheel);

@@ -30,7 +30,7 @@ bool CKorvexDlg::eventFilter(QObject *watched, QEvent *event) {
     if (ours && HandleMenuKey(event)) return true;
     if (ours && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (HandleKey(key->key(), key->modifiers())) return true;
+        if (HandleKey(watched, key->key(), key->modifiers())) return true;
     }
     if (watched == m_pVideo && event->type() == QEvent::Wheel && HandlePictureWheel(static_cast<QWheelEvent *>(event)))
         return true;
@@ -75,10 +75,10 @@ bool CKorvexDlg::HandleMenuKey(QEvent *event) {
     }
 }
 
-bool CKorvexDlg::HandleKey(int key, Qt::KeyboardModifiers modifiers) {
+bool CKorvexDlg::HandleKey(const QObject *target, int key, Qt::KeyboardModifiers modifiers) {
     // In the playlist Enter plays the selected entry and Delete removes it.
     const bool listKey = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Delete;
-    if (listKey && focusWidget() == m_pPlaylistBox) return HandlePlaylistKey(key);
+    if (listKey && target == m_pPlaylistBox) return HandlePlaylistKey(key);
     const korvex::KeyDisposition disposition = korvex::DisposeKey(key, modifiers);
     if (disposition.hotKey) OnCommand(disposition.hotKey->commandId);
     return disposition.swallowed;
