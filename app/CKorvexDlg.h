@@ -182,7 +182,7 @@ public:
     // its id (CommandIds.h) and runs what the command table (CKorvexDlgCommandTable.cpp) gives
     // it; an id the table does not hold does nothing.
     void OnCommand(int id);
-    // The player settings dialog, modal, opened on one of its pages.
+    // The pages of the player settings dialog the commands open it on.
     enum SettingsPage : int {
         SETTINGS_PAGE_BASIC = 1,
         SETTINGS_PAGE_HOT_KEYS = 2,
@@ -190,13 +190,14 @@ public:
         SETTINGS_PAGE_IMAGE_CONTROL = 5,
         SETTINGS_PAGE_COLOR_ADJUST = 6,
     };
-    void OpenPlayerSettings(int page);
     void OnOpenFile();
     // The add button: a multiple-selection dialog, its files fed to the list.
     void OnPlaylistAdd();
     void OnAbout();
     // Opens the partial zoom window over the video area (playing or paused only).
     void OnPartialZoom();
+    // The modal player settings dialog, opened on page `page` (1..8) (CKorvexDlgSettings.cpp).
+    void OpenPlayerSettings(int page);
 
     // Menus. `Menu` gives the pop-up of a menu resource (cmd::IDR_MAIN_MENU, IDR_TOOLBOX_MENU,
     // IDR_PLAYMODE_MENU or IDR_CONTEXT_MENU; null before start-up has loaded them).

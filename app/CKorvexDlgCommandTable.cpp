@@ -242,8 +242,3 @@ void CKorvexDlg::DeleteSelectedEntry() {
     if (m_pPlaylistBox->currentRow() >= 0 && m_pPlaylistBox->currentItem()->isSelected())
         DeletePlaylistEntry(m_pPlaylistBox->currentRow());
 }
-
-void CKorvexDlg::OpenPlayerSettings(int page) {
-    // The settings dialog opens here on `page`; until the program has one, nothing opens.
-    (void)page;
-}
