@@ -239,6 +239,16 @@ TEST_F(CommandWindow, OnlyCtrlIsReadAndAKeyTheWindowKeepsNeverReachesTheFocusedC
         EXPECT_EQ(volume->GetPos(), pos);
     }
     EXPECT_TRUE(m_dlg->isVisible());
+
+    // An open menu has its own keys: the arrows move through it and step nothing.
+    const std::uint32_t frame = Frame();
+    QMenu *context = Menu(IDR_CONTEXT_MENU);
+    context->popup(m_dlg->mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(context));
+    for (int key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Left})
+        EXPECT_TRUE(Key(key, Qt::NoModifier, context).commands.empty());
+    context->close();
+    EXPECT_EQ(Frame(), frame);
 }
 
 // ---- Menu commands -------------------------------------------------------------------------------
