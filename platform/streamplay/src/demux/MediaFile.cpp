@@ -5,6 +5,7 @@
 #include "StreamPlay.h"
 #include "demux/Demuxer.h"
 #include "demux/FileReader.h"
+#include "demux/PsDemuxer.h"
 
 namespace splay {
 namespace {
@@ -23,23 +24,27 @@ bool isPackHeader(const std::uint8_t *p, std::size_t n) {
 
 // Demuxes the start of the payload: the codec of a header-less Program Stream comes from its
 // map or its first NAL units, and a file with no access unit near its start is not playable.
+// A Program Stream is split from its elementary stream here, which tells whether its packets
+// follow the frames (the fast path can read it) or not.
 bool findFirstAccessUnit(FileReader &reader, MediaInfo &info) {
     reader.seek(info.payloadOffset);
-    std::unique_ptr<Demuxer> d = makeDemuxer(reader, info.programStream, info.codec);
+    std::unique_ptr<Demuxer> d = makeDemuxer(reader, info.programStream, info.codec, false);
     d->setWantPayload(true);
     d->seek(info.payloadOffset);
     AccessUnit au;
     int units = 0;
+    bool aligned = true;
     while (d->position() < info.payloadOffset + kProbeBytes && units < kProbeUnits && d->next(au)) {
-        // Recorders start every frame's first PES with the frame; a Program Stream that cuts
-        // frames anywhere (a general-purpose muxer's) belongs to the common-format engine.
-        const bool aligned = au.data.size() >= 4 && au.data[0] == 0 && au.data[1] == 0 &&
-                             (au.data[2] == 1 || (au.data[2] == 0 && au.data[3] == 1));
-        if (!aligned) return false;
+        aligned = aligned && au.pesAligned;
         if (d->codec() != Codec::Unknown) info.codec = d->codec();
         ++units;
     }
-    return units > 0 && info.codec != Codec::Unknown;
+    if (units == 0 || info.codec == Codec::Unknown) return false;
+    if (!info.programStream) return true;
+    info.pesAligned = aligned;
+    // Without the file header, a Program Stream cut anywhere is a general-purpose file (the
+    // common-format engine plays it) unless it carries this format's metadata records.
+    return aligned || info.hasHeader || static_cast<PsDemuxer &>(*d).sawMetadata();
 }
 
 }  // namespace

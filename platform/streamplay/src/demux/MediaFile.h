@@ -14,6 +14,9 @@ struct MediaInfo {
     korvex::fmt::FileHeader header;
     std::uint64_t payloadOffset = 0;
     bool programStream = true;
+    // Every frame opens a PES packet with its time stamp (the recorders' layout, read on the
+    // fast path); false for Program Streams packed like a general-purpose muxer's.
+    bool pesAligned = true;
     Codec codec = Codec::Unknown;
     int fps = 0;  // 0 = unknown, take it from the time stamps
     bool encrypted = false;

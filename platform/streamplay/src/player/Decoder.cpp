@@ -430,7 +430,7 @@ void Decoder::onAudio(AudioChunk &&chunk) {
         return;
     AudioOutput &out = AudioOutput::instance();
     if (!out.owns(s_.port)) return;
-    const std::int64_t ptsUs = (chunk.pts - firstPts_) * 1000 / 90;
+    const std::int64_t ptsUs = ptsDelta(firstPts_, chunk.pts) * 1000 / 90;
     if (ptsUs < 0) return;
     samples_.clear();
     if (!audioDecoder_.decode(chunk.data.data(), chunk.data.size(), samples_)) return;
