@@ -102,7 +102,17 @@ INSTANTIATE_TEST_SUITE_P(
                       Variant{"encrypted", std::string("--encrypt ") + kKey, ".mp4", true, kKey},
                       Variant{"bare_ps", "--no-header", ".mp4", false, nullptr},
                       Variant{"bare_es", "--container es --no-header", ".264", false, nullptr},
-                      Variant{"bare_es_h265", "--container es --no-header --codec h265", ".265", false, nullptr}),
+                      Variant{"bare_es_h265", "--container es --no-header --codec h265", ".265", false, nullptr},
+                      // Packets cut otherwise than one frame, one packet.
+                      Variant{"small_packets", "--pes-size 500 --audio alaw", ".mp4", true, nullptr},
+                      Variant{"unaligned", "--unaligned --audio alaw", ".mp4", true, nullptr},
+                      Variant{"unaligned_bframes", "--unaligned --pes-size 700 --bframes 2", ".mp4", true, nullptr},
+                      Variant{"unaligned_h265", "--unaligned --pes-size 300 --codec h265 --bframes 2", ".mp4", true,
+                              nullptr},
+                      Variant{"unaligned_bare", "--unaligned --no-header", ".mpg", false, nullptr},
+                      // The 33-bit time stamps wrap one second in.
+                      Variant{"pts_wrap", "--pts-start 8589844592 --bframes 2", ".mp4", true, nullptr},
+                      Variant{"pts_wrap_unaligned", "--pts-start 8589844592 --unaligned", ".mp4", true, nullptr}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(FileSide, KeyFramePositionsPointAtPackHeadersAndCarryTimes) {

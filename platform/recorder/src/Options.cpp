@@ -98,7 +98,11 @@ std::string usageText() {
          "  --container ps|es            Program Stream or bare H.264/H.265 stream (ps)\n"
          "  --no-header                  leave out the 40-byte file header\n"
          "  --input FILE                 video from FILE instead of the synthetic scene\n"
-         "  --loop                       encode one GOP and repeat it (fast long recordings)\n";
+         "  --loop                       encode one GOP and repeat it (fast long recordings)\n"
+         "  --pes-size N                 video PES packets of at most N payload bytes, 16..65000\n"
+         "  --unaligned                  cut video packets anywhere, as general-purpose muxers do\n"
+         "                               (packets of --pes-size bytes, 2016 when not given)\n"
+         "  --pts-start T                90 kHz time stamp of frame 0, 0..8589934591\n";
 }
 
 ParsedArguments parseArguments(const std::vector<std::string> &args) {
@@ -204,6 +208,9 @@ ParsedArguments parseArguments(const std::vector<std::string> &args) {
          o.elementary = s == "es";
          return true;
        }},
+      {"--pes-size", [&](const std::string &s) { return parseInt(s, 16, 65000, v) && (o.pesSize = std::size_t(v), true); }},
+      {"--pts-start",
+       [&](const std::string &s) { return parseInt(s, 0, (1ll << 33) - 1, v) && (o.ptsStart = std::uint64_t(v), true); }},
       {"--input",
        [&](const std::string &s) {
          o.input = s;
@@ -222,6 +229,7 @@ ParsedArguments parseArguments(const std::vector<std::string> &args) {
     else if (a == "--md") o.md = true;
     else if (a == "--no-header") o.header = false;
     else if (a == "--loop") o.loop = true;
+    else if (a == "--unaligned") o.unaligned = true;
     else if (auto h = withValue.find(a); h != withValue.end()) {
       if (i + 1 >= args.size()) return fail(a + " needs a value");
       // The key is never repeated back.
@@ -244,6 +252,9 @@ ParsedArguments parseArguments(const std::vector<std::string> &args) {
     if (o.watermark || o.ivs || o.md) return fail("an elementary stream carries no metadata");
     o.audio = fmt::kAudioNone;
   }
+  if (o.elementary && (o.pesSize || o.unaligned || o.ptsStart)) return fail("an elementary stream has no packets or time stamps");
+  if (o.unaligned && o.key) return fail("an encrypted recording keeps its frames in their own packets");
+  if (o.unaligned && !o.pesSize) o.pesSize = 2016;
   if (o.key && !o.header) return fail("an encrypted recording needs its file header");
   if (o.nonce && !o.key) return fail("--nonce is only used with --encrypt");
   if (o.bitRate == 0) o.bitRate = defaultBitRate(o.width, o.height, o.fps);

@@ -22,7 +22,7 @@ void AccessUnitSplitter::reset(std::uint32_t skipUnits) {
 }
 
 void AccessUnitSplitter::push(const std::uint8_t *payload, std::size_t n, Packet packet) {
-    if (n == 0 && packet.pts < 0 && !packet.meta) return;
+    if (n == 0 && packet.pts < 0 && packet.meta.empty()) return;
     Mark m;
     m.pos = static_cast<std::int64_t>(buf_.size());
     m.packet = std::move(packet);
@@ -33,7 +33,7 @@ void AccessUnitSplitter::push(const std::uint8_t *payload, std::size_t n, Packet
             prev.packet.pts = m.packet.pts;
             prev.packet.dts = m.packet.dts;
         }
-        if (!prev.packet.meta) prev.packet.meta = std::move(m.packet.meta);
+        for (auto &meta : m.packet.meta) prev.packet.meta.push_back(std::move(meta));
     } else {
         marks_.push_back(std::move(m));
     }
@@ -62,11 +62,10 @@ void AccessUnitSplitter::emit(std::size_t end, AccessUnit &au, bool wantPayload)
     Mark &m = marks_[mi];
     au.offset = m.packet.offset;
     au.unitInPes = m.starts;
+    if (m.starts < m.packet.meta.size()) au.meta = std::move(m.packet.meta[m.starts]);
     if (m.starts++ == 0) {
         au.pts = m.packet.pts;
         au.dts = m.packet.dts >= 0 ? m.packet.dts : m.packet.pts;
-        au.meta = std::move(m.packet.meta);
-        m.packet.meta.reset();
     }
     // Laid out as a recorder writes: the unit opens its packet, which has the time stamp, and no
     // other time stamp falls inside it.

@@ -21,7 +21,9 @@ public:
         std::uint64_t offset = 0;  // its pack (or the packet itself without one)
         std::int64_t pts = -1;
         std::int64_t dts = -1;
-        std::optional<korvex::fmt::FrameMetadata> meta;
+        // Metadata records met since the last video packet, one for each access unit that
+        // starts in this packet, in order.
+        std::vector<korvex::fmt::FrameMetadata> meta;
     };
 
     // Forgets everything buffered (after a seek). The next access unit is the `skipUnits`-th

@@ -14,6 +14,9 @@ std::int64_t readTimestamp(const std::uint8_t *p) {
 
 bool isPesStreamId(std::uint8_t id) { return id >= 0xBB; }
 
+// Metadata records kept for one video packet; more is damage.
+constexpr std::size_t kMaxPendingMeta = 256;
+
 struct PesHeader {
     std::size_t payloadAt = 0;
     std::int64_t pts = -1, dts = -1;
@@ -65,6 +68,7 @@ void PsDemuxer::seek(std::uint64_t offset, std::uint32_t skipUnits) {
     reader_.seek(offset);
     havePack_ = false;
     pendingMeta_.reset();
+    pendingSplitMeta_.clear();
     inAu_ = false;
     cur_ = AccessUnit{};
     audio_.clear();
@@ -182,8 +186,8 @@ bool PsDemuxer::nextSplit(AccessUnit &au) {
         packet.offset = havePack_ ? lastPack_ : v.unitStart;
         packet.pts = v.pts;
         packet.dts = v.dts;
-        packet.meta = std::move(pendingMeta_);
-        pendingMeta_.reset();
+        packet.meta = std::move(pendingSplitMeta_);
+        pendingSplitMeta_.clear();
         splitter_.push(v.payload, v.size, std::move(packet));
         reader_.skip(v.total);
         havePack_ = havePack_ && v.id != 0xE0;
@@ -248,7 +252,8 @@ PsDemuxer::Step PsDemuxer::step(VideoPes &v) {
         } else if (id == 0xBF) {
             korvex::fmt::FrameMetadata m;
             if (korvex::fmt::decodeMetadata(p + 6, have - 6, m)) {
-                pendingMeta_ = std::move(m);
+                if (pesAligned_) pendingMeta_ = std::move(m);
+                else if (pendingSplitMeta_.size() < kMaxPendingMeta) pendingSplitMeta_.push_back(std::move(m));
                 sawMetadata_ = true;
             }
         } else if ((id & 0xF0) == 0xE0 || (id & 0xE0) == 0xC0) {

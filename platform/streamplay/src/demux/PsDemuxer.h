@@ -55,7 +55,8 @@ private:
     std::uint64_t lastPack_ = 0;
     bool havePack_ = false;
     bool sawMetadata_ = false;
-    std::optional<korvex::fmt::FrameMetadata> pendingMeta_;
+    std::optional<korvex::fmt::FrameMetadata> pendingMeta_;       // the next frame's
+    std::vector<korvex::fmt::FrameMetadata> pendingSplitMeta_;    // the next packet's frames'
     bool inAu_ = false;
     bool classified_ = false;
     AccessUnit cur_;
