@@ -2,21 +2,39 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#include "Commands.h"
+#include "korvex/StreamKey.h"
 
 namespace korvex::cli {
 
 int usage(const char *msg) {
     if (msg) std::fprintf(stderr, "korvex-cli: %s\n", msg);
-    std::fprintf(stderr,
-                 "usage: korvex-cli info FILE\n"
-                 "       korvex-cli keyframes FILE\n"
-                 "       korvex-cli snapshot FILE (--frame N | --time MS) --format bmp|jpeg -o OUT\n"
-                 "       korvex-cli wav2g722 IN.wav OUT.g722 [--rate 16000|24000|32000]\n"
-                 "       korvex-cli cut FILE --from T --to T -o OUT [--manifest]\n"
-                 "           T: seconds into the file (12, 12.5) or the recorder's time\n"
-                 "           \"YYYY-MM-DD HH:MM:SS\"; --manifest writes OUT.manifest.json\n"
-                 "       korvex-cli verify-clip CLIP\n");
+    bool first = true;
+    for (const Command &c : kCommands) {
+        std::fprintf(stderr, "%s korvex-cli %.*s %s\n", first ? "usage:" : "      ", int(c.name.size()), c.name.data(),
+                     c.usage);
+        first = false;
+    }
+    std::fprintf(stderr, "       --key KEY: the key of an encrypted recording (else the player's stream key)\n");
     return kExitUsage;
+}
+
+namespace {
+std::string gKeyOption;
+}  // namespace
+
+bool setKeyOption(const char *key) {
+    if (!key || std::strlen(key) != 16) return false;
+    gKeyOption = key;
+    return true;
+}
+
+std::string streamKey() {
+    if (!gKeyOption.empty()) return gKeyOption;
+    if (const char *key = std::getenv("KORVEX_STREAM_KEY")) return key;
+    return korvex::readStreamKey();
 }
 
 const char *errorText(std::uint32_t e) {
@@ -51,7 +69,8 @@ int Session::open(const char *path, bool wholeIndex) {
         return kExitFile;
     }
     SPlay_SetFileRefCallBack(port_, onIndexReady, &wait_);
-    if (const char *key = std::getenv("KORVEX_STREAM_KEY")) SPlay_SetSecretKey(port_, 1, key, 128);
+    const std::string key = streamKey();
+    if (key.size() == 16) SPlay_SetSecretKey(port_, 1, key.c_str(), 128);
     if (!SPlay_OpenFile(port_, path)) {
         std::fprintf(stderr, "korvex-cli: %s: %s\n", path, errorText(SPlay_GetLastError(port_)));
         return kExitFile;

@@ -105,8 +105,12 @@ bool FrameCursor::feed() {
         }
         if (skipUnit && skipUnit(au)) continue;
         const std::int64_t tag = nextTag_++;
-        pending_[tag] = Pending{au.pts, au.key, std::move(au.meta)};
-        if (!decoder_.send(au.data.data(), au.data.size(), tag)) pending_.erase(tag);
+        pending_[tag] = Pending{au.pts, au.key, std::move(au.meta), au.offset};
+        ++unitsFed_;
+        if (!decoder_.send(au.data.data(), au.data.size(), tag)) {
+            pending_.erase(tag);
+            ++unitsRefused_;
+        }
         // Tags of pictures that never came out (damaged units) must not pile up.
         while (pending_.size() > 256) pending_.erase(pending_.begin());
         return true;
@@ -144,6 +148,7 @@ void FrameCursor::emit(std::int64_t tag, DecodedFrame &out) {
     out.pts = info.pts;
     out.key = info.key;
     out.meta = std::move(info.meta);
+    out.offset = info.offset;
     out.timeMs = timeOf(number, info.pts);
 }
 
@@ -177,6 +182,7 @@ bool FrameCursor::restartAt(const KeyEntry &key) {
     anchorFrame_ = key.frame;
     anchorPts_ = key.pts;
     outCount_ = 0;
+    unitsFed_ = unitsRefused_ = 0;
     lastNumber_.reset();
     return true;
 }
