@@ -43,7 +43,7 @@ public:
         bool programStream = true;
         Codec codec = Codec::Unknown;
         int fps = 0;  // from the file header; 0 = learn the frame duration from the time stamps
-        bool pesAligned = false;  // MediaInfo::pesAligned
+        bool pesAligned = true;  // MediaInfo::pesAligned
     };
 
     FrameIndex() = default;
