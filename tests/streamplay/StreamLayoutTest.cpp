@@ -114,11 +114,8 @@ TEST_P(FfmpegMuxer, ReadsEveryFrameAsFfmpegDecodesIt) {
         const std::string ref = dir + "/ref" + tag + "_" + std::to_string(i + 1) + ".bmp";
         EXPECT_GE(psnr(ours, readFile(ref)), 40.0) << "frame " << frames[i];
     }
-    // Stepping on from a located frame goes through frames that share packets.
-    ASSERT_TRUE(SPlay_SetCurrentFrameNum(p.port, 30));
-    for (uint32_t f = 31; f < 40; ++f) {
-        ASSERT_TRUE(SPlay_OneByOne(p.port) || SPlay_SetCurrentFrameNum(p.port, f));
-    }
+    // Frame after frame within a group, where small frames share packets.
+    for (uint32_t f = 30; f < 40; ++f) EXPECT_EQ(frameNumberInBmp(p.bmpAt(f)), static_cast<int>(f));
 
     // Without the header such a file is a general-purpose one, left to the common-format engine.
     int32_t port = -1;
