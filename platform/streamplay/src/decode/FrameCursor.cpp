@@ -98,6 +98,7 @@ bool FrameCursor::feed() {
             for (auto &a : demux_->audio()) onAudio(std::move(a));
         }
         demux_->audio().clear();
+        ++unitsRead_;
         if (au.meta && onMetadata) onMetadata(*au.meta);
         if (!decryptInPlace(au)) {
             error_ = SPLAY_KEY_ERROR;
@@ -132,10 +133,11 @@ void FrameCursor::emit(std::int64_t tag, DecodedFrame &out) {
     pending_.erase(pending_.begin(), pending_.lower_bound(tag - kReorderWindow));
     std::uint32_t number;
     const std::int64_t dur = frameDuration();
-    // Measured from the key frame, across a wrap of the time stamps; a stamp far from where
-    // counting puts the picture (a join of two recordings inside the group) is not used.
+    // Measured from the key frame, across a wrap of the time stamps; a stamp further on than
+    // the units read since the key frame can reach (a join of two recordings inside the group)
+    // is not used.
     const std::int64_t since = info.pts >= 0 && anchorPts_ >= 0 ? ptsDelta(anchorPts_, info.pts) : -1;
-    if (since >= 0 && since <= (std::int64_t(outCount_) + kReorderWindow) * dur)
+    if (since >= 0 && since <= (std::int64_t(unitsRead_) + kReorderWindow) * dur)
         number = anchorFrame_ + static_cast<std::uint32_t>(std::llround(double(since) / double(dur)));
     else
         number = anchorFrame_ + outCount_;
@@ -182,7 +184,7 @@ bool FrameCursor::restartAt(const KeyEntry &key) {
     anchorFrame_ = key.frame;
     anchorPts_ = key.pts;
     outCount_ = 0;
-    unitsFed_ = unitsRefused_ = 0;
+    unitsFed_ = unitsRefused_ = unitsRead_ = 0;
     lastNumber_.reset();
     return true;
 }

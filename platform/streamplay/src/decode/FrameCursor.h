@@ -93,6 +93,7 @@ private:
     std::int64_t anchorPts_ = -1;
     std::uint32_t outCount_ = 0;
     std::uint64_t unitsFed_ = 0, unitsRefused_ = 0;
+    std::uint64_t unitsRead_ = 0;  // access units read since the restart, skipped ones too
     std::optional<std::uint32_t> lastNumber_;
     std::uint32_t error_ = 0;
     FramePtr scratch_;
