@@ -88,6 +88,7 @@ TEST(Options, UsageErrors) {
       {"--pts-start", "8589934592", "a"},
       {"--container", "es", "--unaligned", "a"},
       {"--unaligned", "--encrypt", "0123456789abcdef", "a"},
+      {"--append", "--encrypt", "0123456789abcdef", "a"},
   };
   for (const auto &args : bad) {
     const auto r = parseArguments(args);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "RecordingFiles.h"
+#include "RecordingFixture.h"
 #include "StreamPlay.h"
 #include "korvex/Format.h"
 
@@ -153,6 +154,24 @@ TEST(StreamLayout, JoinedRecordingsNumberOnAcrossTheJumpAndTheSizeChange) {
         }
         EXPECT_FALSE(SPlay_SetCurrentFrameNum(p.port, 150));
     }
+}
+
+// korvex-rec --append writes such a joined recording itself.
+TEST(StreamLayout, RecorderAppendsASecondRecording) {
+    const std::string path = tempDir() + "/appended.mp4";
+    ASSERT_EQ(korvex::test::runRecorder({"--size", "320x240", "--gop", "25", "--seconds", "2", path}).status, 0);
+    ASSERT_EQ(korvex::test::runRecorder({"--size", "352x288", "--gop", "25", "--seconds", "1", "--append", path}).status, 0);
+    Port p(path);
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(SPlay_GetFileTotalFrames(p.port), 75u);
+    EXPECT_EQ(frameNumberInBmp(p.bmpAt(74)), 24);
+    int32_t w = 0, h = 0;
+    SPlay_GetPictureSize(p.port, &w, &h);
+    EXPECT_EQ(w, 352);
+    // Nothing to append to: refused, and nothing is created.
+    const std::string missing = tempDir() + "/missing.mp4";
+    EXPECT_NE(korvex::test::runRecorder({"--seconds", "1", "--append", missing}).status, 0);
+    EXPECT_NE(access(missing.c_str(), F_OK), 0);
 }
 
 }  // namespace

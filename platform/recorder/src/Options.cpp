@@ -102,7 +102,9 @@ std::string usageText() {
          "  --pes-size N                 video PES packets of at most N payload bytes, 16..65000\n"
          "  --unaligned                  cut video packets anywhere, as general-purpose muxers do\n"
          "                               (packets of --pes-size bytes, 2016 when not given)\n"
-         "  --pts-start T                90 kHz time stamp of frame 0, 0..8589934591\n";
+         "  --pts-start T                90 kHz time stamp of frame 0, 0..8589934591\n"
+         "  --append                     add to the recording at OUTPUT (its header kept; the time\n"
+         "                               stamps start again, as in two recordings joined)\n";
 }
 
 ParsedArguments parseArguments(const std::vector<std::string> &args) {
@@ -230,6 +232,7 @@ ParsedArguments parseArguments(const std::vector<std::string> &args) {
     else if (a == "--no-header") o.header = false;
     else if (a == "--loop") o.loop = true;
     else if (a == "--unaligned") o.unaligned = true;
+    else if (a == "--append") o.append = true;
     else if (auto h = withValue.find(a); h != withValue.end()) {
       if (i + 1 >= args.size()) return fail(a + " needs a value");
       // The key is never repeated back.
@@ -253,6 +256,7 @@ ParsedArguments parseArguments(const std::vector<std::string> &args) {
     o.audio = fmt::kAudioNone;
   }
   if (o.elementary && (o.pesSize || o.unaligned || o.ptsStart)) return fail("an elementary stream has no packets or time stamps");
+  if (o.append && o.key) return fail("an encrypted recording cannot be appended to");
   if (o.unaligned && o.key) return fail("an encrypted recording keeps its frames in their own packets");
   if (o.unaligned && !o.pesSize) o.pesSize = 2016;
   if (o.key && !o.header) return fail("an encrypted recording needs its file header");

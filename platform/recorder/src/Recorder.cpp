@@ -8,12 +8,16 @@
 #include "SyntheticScene.h"
 #include "VideoEncoder.h"
 
-#include <deque>
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <sys/random.h>
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -277,7 +281,25 @@ bool writeRecording(const RecorderOptions &o, std::string &error) {
 
   OutputFile out;
   if (!out.open(o.output, error)) return false;
-  if (o.header) {
+  if (o.append) {
+    // The recording there is copied first; it is replaced only once the whole is written.
+    const int fd = ::open(o.output.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      error = "cannot read the recording to append to: " + o.output;
+      return false;
+    }
+    std::vector<std::uint8_t> chunk(1 << 20);
+    ssize_t n;
+    while ((n = ::read(fd, chunk.data(), chunk.size())) > 0 || (n < 0 && errno == EINTR))
+      if (n > 0 && !out.write(chunk.data(), std::size_t(n), error)) break;
+    const bool readOk = n == 0;
+    ::close(fd);
+    if (!error.empty()) return false;
+    if (!readOk) {
+      error = "cannot read the recording to append to: " + o.output;
+      return false;
+    }
+  } else if (o.header) {
     const auto bytes = fmt::serializeFileHeader(header);
     if (!out.write(bytes.data(), bytes.size(), error)) return false;
   }
