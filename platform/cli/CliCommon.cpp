@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Commands.h"
+#include "StreamPlayInternal.h"
 #include "korvex/StreamKey.h"
 
 namespace korvex::cli {
@@ -33,8 +34,15 @@ bool setKeyOption(const char *key) {
 
 std::string streamKey() {
     if (!gKeyOption.empty()) return gKeyOption;
-    if (const char *key = std::getenv("KORVEX_STREAM_KEY")) return key;
+    // The library reads exactly 16 bytes of key; a variable of another length is not a key.
+    if (const char *key = std::getenv("KORVEX_STREAM_KEY"); key && std::strlen(key) == 16) return key;
     return korvex::readStreamKey();
+}
+
+std::string streamKeyFor(const char *path) {
+    SPLAY_PROBE_INFO info{};
+    if (SPlayInternal_Probe(path, &info) != SPLAY_NOERROR || !info.encrypted) return {};
+    return streamKey();
 }
 
 const char *errorText(std::uint32_t e) {
@@ -69,7 +77,7 @@ int Session::open(const char *path, bool wholeIndex) {
         return kExitFile;
     }
     SPlay_SetFileRefCallBack(port_, onIndexReady, &wait_);
-    const std::string key = streamKey();
+    const std::string key = streamKeyFor(path);
     if (key.size() == 16) SPlay_SetSecretKey(port_, 1, key.c_str(), 128);
     if (!SPlay_OpenFile(port_, path)) {
         std::fprintf(stderr, "korvex-cli: %s: %s\n", path, errorText(SPlay_GetLastError(port_)));

@@ -47,10 +47,13 @@ std::string timeText(int32_t port);
 bool parseNumber(const char *s, uint32_t &out);
 
 // The key for encrypted recordings: --key when given (false when it is not 16 characters),
-// else $KORVEX_STREAM_KEY, else the settings store's stream key, as the player uses. It is
-// never printed.
+// else $KORVEX_STREAM_KEY, else the settings store's stream key, as the player uses: always 16
+// characters. It is never printed.
 bool setKeyOption(const char *key);
 std::string streamKey();
+// streamKey() when the file at `path` is an encrypted recording, else nothing (the settings
+// store is not even looked at).
+std::string streamKeyFor(const char *path);
 
 // ---- subcommands in files of their own ---------------------------------------------------------
 

@@ -48,9 +48,9 @@ int cmdVerify(int argc, char **argv) {
     }
     if (!path) return usage("verify needs a FILE");
     const bool tty = isatty(STDERR_FILENO) == 1;
-    const std::string key = streamKey();
+    const std::string key = streamKeyFor(path);
     SPLAY_VERIFY_RESULT *result = nullptr;
-    const uint32_t e = SPlayInternal_Verify(path, key.c_str(), static_cast<int32_t>(threads),
+    const uint32_t e = SPlayInternal_Verify(path, key.empty() ? nullptr : key.c_str(), static_cast<int32_t>(threads),
                                             tty ? showProgress : nullptr, nullptr, &result);
     if (tty) std::fprintf(stderr, "\r               \r");
     if (e) {
