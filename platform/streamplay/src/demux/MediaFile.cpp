@@ -30,11 +30,15 @@ bool findFirstAccessUnit(FileReader &reader, MediaInfo &info) {
     reader.seek(info.payloadOffset);
     std::unique_ptr<Demuxer> d = makeDemuxer(reader, info.programStream, info.codec, false);
     d->setWantPayload(true);
+    d->setWantAudio(info.programStream);
     d->seek(info.payloadOffset);
     AccessUnit au;
     int units = 0;
     bool aligned = true;
+    bool sawAudio = false;
     while (d->position() < info.payloadOffset + kProbeBytes && units < kProbeUnits && d->next(au)) {
+        sawAudio = sawAudio || !d->audio().empty();
+        d->audio().clear();
         aligned = aligned && au.pesAligned;
         if (d->codec() != Codec::Unknown) info.codec = d->codec();
         ++units;
@@ -42,6 +46,12 @@ bool findFirstAccessUnit(FileReader &reader, MediaInfo &info) {
     if (units == 0 || info.codec == Codec::Unknown) return false;
     if (!info.programStream) return true;
     info.pesAligned = aligned;
+    const std::uint8_t mapped = static_cast<PsDemuxer &>(*d).audioStreamType();
+    namespace fmt = korvex::fmt;
+    if (mapped) info.audio = audioKindOfStreamType(mapped);
+    else if (info.hasHeader && info.header.audio != fmt::kAudioNone)
+        info.audio = info.header.audio == fmt::kAudioUlaw ? AudioKind::Ulaw : AudioKind::Alaw;
+    else if (sawAudio) info.audio = AudioKind::MpegAudio;  // what stream ids 0xC0-0xDF carry
     // Without the file header, a Program Stream cut anywhere is a general-purpose file (the
     // common-format engine plays it) unless it carries this format's metadata records.
     return aligned || info.hasHeader || static_cast<PsDemuxer &>(*d).sawMetadata();

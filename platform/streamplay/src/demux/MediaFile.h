@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "decode/AudioDecoder.h"
 #include "demux/AccessUnit.h"
 #include "korvex/Format.h"
 
@@ -20,6 +21,9 @@ struct MediaInfo {
     Codec codec = Codec::Unknown;
     int fps = 0;  // 0 = unknown, take it from the time stamps
     bool encrypted = false;
+    // The sound: G.711 as the header or the stream map says, MPEG audio or AAC as the map says
+    // (MPEG audio for audio packets without a map), or none.
+    AudioKind audio = AudioKind::None;
     std::uint64_t fileSize = 0;
 };
 
