@@ -131,23 +131,28 @@ INSTANTIATE_TEST_SUITE_P(BFrames, FfmpegMuxer, ::testing::Values(0, 2),
 // Two recordings joined into one file (as the merge tool writes them): the second starts its
 // time stamps again and has another picture size. Frames are numbered on across the join.
 TEST(StreamLayout, JoinedRecordingsNumberOnAcrossTheJumpAndTheSizeChange) {
-    const std::vector<std::uint8_t> a = readFile(record("--size 320x240 --fps 25 --gop 25 --seconds 4"));
-    const std::vector<std::uint8_t> u = readFile(record("--size 320x240 --fps 25 --gop 25 --seconds 4 --unaligned"));
-    for (const char *second : {"--size 352x288 --fps 25 --gop 25 --seconds 2",
-                               "--size 352x288 --fps 25 --gop 25 --seconds 2 --bframes 2",
-                               "--size 352x288 --fps 25 --gop 25 --seconds 2 --unaligned"}) {
-        const std::vector<std::uint8_t> b = readFile(record(second));
-        const bool unaligned = std::string(second).find("--unaligned") != std::string::npos;
-        std::vector<std::uint8_t> joined = unaligned ? u : a;
+    const std::string first = "--size 320x240 --fps 25 --gop 25 --seconds 4";
+    const std::string second = "--size 352x288 --fps 25 --gop 25 --seconds 2";
+    struct Case {
+        std::string a, b;
+    } cases[] = {{first, second},
+                 {first, second + " --bframes 2"},
+                 {first + " --unaligned", second + " --unaligned"},
+                 // Packed as recorders do, then as general-purpose muxers do.
+                 {first, second + " --unaligned"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.a + " + " + c.b);
+        std::vector<std::uint8_t> joined = readFile(record(c.a));
+        const std::vector<std::uint8_t> b = readFile(record(c.b));
         joined.insert(joined.end(), b.begin() + korvex::fmt::kFileHeaderSize, b.end());
         const std::string path = tempDir() + "/joined.mp4";
         writeFile(path, joined);
         Port p(path);
-        ASSERT_TRUE(p.ok) << second;
-        EXPECT_EQ(SPlay_GetFileTotalFrames(p.port), 150u) << second;
-        EXPECT_EQ(SPlay_GetFileTotalFrames(p.port), ffprobeFrames(path, 40)) << second;
+        ASSERT_TRUE(p.ok);
+        EXPECT_EQ(SPlay_GetFileTotalFrames(p.port), 150u);
+        EXPECT_EQ(SPlay_GetFileTotalFrames(p.port), ffprobeFrames(path, 40));
         for (uint32_t f : {0u, 60u, 99u, 100u, 101u, 124u, 125u, 149u}) {
-            EXPECT_EQ(frameNumberInBmp(p.bmpAt(f)), static_cast<int>(f < 100 ? f : f - 100)) << second << " " << f;
+            EXPECT_EQ(frameNumberInBmp(p.bmpAt(f)), static_cast<int>(f < 100 ? f : f - 100)) << f;
             int32_t w = 0, h = 0;
             SPlay_GetPictureSize(p.port, &w, &h);
             EXPECT_EQ(w, f < 100 ? 320 : 352) << f;

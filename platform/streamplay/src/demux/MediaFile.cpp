@@ -1,5 +1,6 @@
 #include "demux/MediaFile.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "StreamPlay.h"
@@ -13,6 +14,23 @@ namespace {
 // How far into the payload the first access unit must turn up.
 constexpr std::uint64_t kProbeBytes = 8u << 20;
 constexpr int kProbeUnits = 8;
+// How much of the end of the file is looked at too: a recording joined from two may be laid
+// out otherwise in its second part.
+constexpr std::uint64_t kTailBytes = 1u << 20;
+
+// Whether the frames of the last megabyte (or of all after the start looked at) also open their
+// packets; the first one found after the jump may be a tail and is not judged.
+bool tailAligned(FileReader &reader, const MediaInfo &info, std::uint64_t headEnd) {
+    const std::uint64_t from = std::max(headEnd, info.fileSize > kTailBytes ? info.fileSize - kTailBytes : 0);
+    if (from >= info.fileSize) return true;
+    std::unique_ptr<Demuxer> d = makeDemuxer(reader, true, info.codec, false);
+    d->setWantPayload(false);
+    d->seek(from);
+    AccessUnit au;
+    for (int units = 0; d->next(au); ++units)
+        if (units > 0 && !au.pesAligned) return false;
+    return true;
+}
 
 bool isPackHeader(const std::uint8_t *p, std::size_t n) {
     if (n < 14 || p[0] != 0 || p[1] != 0 || p[2] != 1 || p[3] != 0xBA) return false;
@@ -45,7 +63,7 @@ bool findFirstAccessUnit(FileReader &reader, MediaInfo &info) {
     }
     if (units == 0 || info.codec == Codec::Unknown) return false;
     if (!info.programStream) return true;
-    info.pesAligned = aligned;
+    info.pesAligned = aligned && tailAligned(reader, info, d->position());
     const std::uint8_t mapped = static_cast<PsDemuxer &>(*d).audioStreamType();
     namespace fmt = korvex::fmt;
     if (mapped) info.audio = audioKindOfStreamType(mapped);
