@@ -31,6 +31,7 @@
 #include "CPlayerCore.h"
 #include "CPlayerOwner.h"
 #include "CPlayerSetOwner.h"
+#include "PlayerSetTexts.h"
 #include "CPlaylist.h"
 #include "CWindowHandle.h"
 #include "CWindowTimers.h"
@@ -49,6 +50,7 @@ class QFontMetrics;
 class CPlaylistFeeder;
 class CSkinButton;
 class QMenu;
+class QWheelEvent;
 class VideoSurfaceWidget;
 
 class CRangeDlg;
@@ -183,9 +185,18 @@ public:
     // file plays again, false when playback should stop (CKorvexDlgPlayMode.cpp).
     bool ContinueAfterFileEnd();
 
-    // Commands: every menu item and button of the window arrives here with its id
-    // (CommandIds.h).
+    // Commands: every menu item, button, hot key and gesture of the window arrives here with
+    // its id (CommandIds.h) and runs what the command table (CKorvexDlgCommandTable.cpp) gives
+    // it; an id the table does not hold does nothing.
     void OnCommand(int id);
+    // The pages of the player settings dialog the commands open it on.
+    enum SettingsPage : int {
+        SETTINGS_PAGE_BASIC = korvex::playerset::PAGE_BASIC,
+        SETTINGS_PAGE_HOT_KEYS = korvex::playerset::PAGE_HOT_KEYS,
+        SETTINGS_PAGE_LOCATE = korvex::playerset::PAGE_LOCATE,
+        SETTINGS_PAGE_IMAGE_CONTROL = korvex::playerset::PAGE_IMAGE_CONTROL,
+        SETTINGS_PAGE_COLOR_ADJUST = korvex::playerset::PAGE_COLOUR,
+    };
     void OnOpenFile();
     // The add button: a multiple-selection dialog, its files fed to the list.
     void OnPlaylistAdd();
@@ -210,7 +221,6 @@ public:
     void StorePlayerSetCapture(const CaptureChoice &capture) override { m_captureChoice = capture; }
     void ApplyPlayerSetToCore() override;
     void RefreshPlayerSetStatus() override { UpdatePlayState(); }
-    std::vector<HotKeyListRow> PlayerSetHotKeys() const override;
 
     // Menus. `Menu` gives the pop-up of a menu resource (cmd::IDR_MAIN_MENU, IDR_TOOLBOX_MENU,
     // IDR_PLAYMODE_MENU or IDR_CONTEXT_MENU; null before start-up has loaded them).
@@ -309,9 +319,18 @@ private:
     void ApplyButtonTips();
     void FillStatusTexts();
     void FillMenuTexts();
-    // The playlist's control, its feeder and its commands; true when `id` was one of them.
+    // The command table: what each command id runs, and its menu items' states.
+    struct CommandRow;
+    static const CommandRow *FindCommandRow(int id);
+    // The play mode command `id` sets.
+    static std::int32_t PlayModeOf(int id);
+    // High Quality Display: the flag, into the player core and applied to the open file now.
+    void SwitchHighQuality();
+    // Text In and Move Detect: with a file open, the flag switched and handed to the engine.
+    void SwitchOverlay(bool &shown, bool (CPlayCtrlProxy::*enable)(bool));
+    // The playlist's control and its feeder.
     void SetUpPlaylist();
-    bool OnPlaylistCommand(int id);
+    void DeleteSelectedEntry();
     bool HandlePlaylistKey(int key);
     void OnPlaylistDrop();
     void SelectCurrentEntry();
@@ -321,8 +340,12 @@ private:
     bool TakeDroppedFiles(const QStringList &paths) override;
     int PendingFiles() const override;
     // Keys.
-    bool HandleKey(int key, bool ctrl);
+    // A key pressed in `target`, a widget of the window: the playlist's own keys, then the hot
+    // keys (HotKeyTable.h); true when the key stops at the window.
+    bool HandleKey(const QObject *target, int key, Qt::KeyboardModifiers modifiers);
     bool HandleMenuKey(QEvent *event);
+    // The mouse wheel over the picture; true when it was the window's.
+    bool HandlePictureWheel(const QWheelEvent *wheel);
     // Playback.
     void Jump(bool toEnd, bool showText);
     void Step(bool forward);
@@ -402,6 +425,8 @@ private:
     QPoint m_ptCaptionPress;
     // Alt pressed and released alone opens the main menu.
     bool m_bAltAlone = false;
+    // Wheel turns over the picture short of a whole notch.
+    int m_nWheelDelta = 0;
 
     // Texts of the current language.
     std::array<QString, korvex::lang::kButtonTipCount> m_strButtonTips;

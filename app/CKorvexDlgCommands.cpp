@@ -4,83 +4,17 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QTimerEvent>
+#include <QWheelEvent>
 
 #include "CAboutDlg.h"
-#include "CEvidenceTools.h"
-#include "CLibraryTools.h"
+#include "CRangeDlg.h"
 #include "CKorvexDlg.h"
-#include "CWAV2G722Dlg.h"
+#include "HotKeyTable.h"
 #include "KorvexEvents.h"
-#include "LanguageList.h"
 #include "MenuResources.h"
-#include "PlayerSetTexts.h"
 #include "VideoSurfaceWidget.h"
 
 using namespace korvex::cmd;
-
-void CKorvexDlg::OnCommand(int id) {
-    using namespace korvex::mainwnd;
-    emit commandReceived(id);
-    if (const korvex::lang::LanguageEntry *language = korvex::lang::LanguageByCommand(id)) {
-        ApplyLanguage(language->nNumber);
-        return;
-    }
-    if (OnPlaylistCommand(id)) return;
-    switch (id) {
-    case ID_FILE_OPEN:
-    case IDC_BTN_OPEN: OnOpenFile(); break;
-    case ID_FILE_INFO: EvidenceTools().OnFileInfo(); break;
-    case ID_FILE_CLOSE: ClosePlayFile(); break;
-    case ID_FILE_EXIT: close(); break;
-    case ID_PLAY_PAUSE:
-    case IDC_BTN_PLAY: PlayOrPause(); break;
-    case ID_PLAY_STOP:
-    case IDC_BTN_STOP: StopPlay(); break;
-    case ID_STEP_FORWARD:
-    case IDC_BTN_NEXT_FRAME: StepForward(); break;
-    case ID_STEP_BACKWARD:
-    case IDC_BTN_LAST_FRAME: StepBackward(); break;
-    case IDC_BTN_GOTO_START: JumpToStart(true); break;
-    case IDC_BTN_GOTO_END: JumpToEnd(true); break;
-    case ID_VIEW_WATERMARK: EvidenceTools().OnWatermark(); break;
-    case ID_TOOL_CUT: EvidenceTools().OnCut(); break;
-    case ID_TOOL_MERGE: LibraryTools().OnMerge(); break;
-    case ID_TOOL_CONVERT: LibraryTools().OnConvert(); break;
-    // View: on top, full screen, the sizes and the playlist.
-    case ID_TOP_ALWAYS: ApplyOnTop(ON_TOP_ALWAYS); break;
-    case ID_TOP_WHEN_PLAYING: ApplyOnTop(ON_TOP_WHEN_PLAYING); break;
-    case ID_TOP_NEVER: ApplyOnTop(ON_TOP_NEVER); break;
-    case ID_VIEW_FULL_SCREEN: ToggleFullScreen(); break;
-    case ID_VIEW_NORMAL_SIZE: SetViewSize(VIEW_NORMAL); break;
-    case ID_VIEW_DOUBLE_SIZE: SetViewSize(VIEW_DOUBLE); break;
-    case ID_VIEW_HALF_SIZE: SetViewSize(VIEW_HALF); break;
-    case ID_VIEW_QUARTER_SIZE: SetViewSize(VIEW_QUARTER); break;
-    case ID_VIEW_FIXED_SIZE:
-        m_bFixedSize = !m_bFixedSize;
-        UpdateMenuState();
-        break;
-    case IDC_BTN_HIDE_PLAYLIST:
-    case IDC_BTN_PLAYLIST: ShowPlaylist(!m_bPlaylistShown); break;
-    case ID_HELP_ABOUT: OnAbout(); break;
-    // The player settings dialog, on the page each command is about.
-    case ID_SETTING_PLAYER: OpenPlayerSettings(korvex::playerset::PAGE_BASIC); break;
-    case ID_HELP_HOT_KEYS: OpenPlayerSettings(korvex::playerset::PAGE_HOT_KEYS); break;
-    case ID_PLAY_LOCATE: OpenPlayerSettings(korvex::playerset::PAGE_LOCATE); break;
-    case ID_VIEW_IMAGE_CONTROL: OpenPlayerSettings(korvex::playerset::PAGE_IMAGE_CONTROL); break;
-    case ID_VIEW_COLOR_ADJUST: OpenPlayerSettings(korvex::playerset::PAGE_COLOUR); break;
-    case ID_TOOL_PARTIAL_ZOOM: OnPartialZoom(); break;
-    case ID_TOOL_WAV2G722: {
-        CWAV2G722Dlg dialog(this);
-        dialog.exec();
-        break;
-    }
-    // The language button goes between Simplified Chinese and English.
-    case IDC_BTN_LANGUAGE: ApplyLanguage(Language() == 1 ? 2 : 1); break;
-    case IDC_BTN_PLAY_MODE: PopupMenu(IDR_PLAYMODE_MENU, QCursor::pos()); break;
-    case IDC_BTN_TOOLBOX: PopupMenu(IDR_TOOLBOX_MENU, QCursor::pos()); break;
-    default: break;
-    }
-}
 
 void CKorvexDlg::OnAbout() {
     CAboutDlg about(this);
@@ -96,9 +30,22 @@ bool CKorvexDlg::eventFilter(QObject *watched, QEvent *event) {
     if (ours && HandleMenuKey(event)) return true;
     if (ours && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (HandleKey(key->key(), key->modifiers().testFlag(Qt::ControlModifier))) return true;
+        if (HandleKey(watched, key->key(), key->modifiers())) return true;
     }
+    if (watched == m_pVideo && event->type() == QEvent::Wheel && HandlePictureWheel(static_cast<QWheelEvent *>(event)))
+        return true;
     return QDialog::eventFilter(watched, event);
+}
+
+// The wheel over the picture turns the volume, a step a notch; the small steps of a fine wheel
+// add up to notches. While the partial zoom window is up the wheel zooms there instead.
+bool CKorvexDlg::HandlePictureWheel(const QWheelEvent *wheel) {
+    if (m_pRangeDlg && m_pRangeDlg->isVisible()) return false;
+    constexpr int kNotch = 120;
+    m_nWheelDelta += wheel->angleDelta().y();
+    for (; m_nWheelDelta >= kNotch; m_nWheelDelta -= kNotch) OnCommand(ID_SOUND_UP);
+    for (; m_nWheelDelta <= -kNotch; m_nWheelDelta += kNotch) OnCommand(ID_SOUND_DOWN);
+    return true;
 }
 
 bool CKorvexDlg::HandleMenuKey(QEvent *event) {
@@ -128,40 +75,13 @@ bool CKorvexDlg::HandleMenuKey(QEvent *event) {
     }
 }
 
-bool CKorvexDlg::HandleKey(int key, bool ctrl) {
-    switch (key) {
-    case Qt::Key_Left:
-        ctrl ? JumpToStart(true) : StepBackward();
-        return true;
-    case Qt::Key_Right:
-        ctrl ? JumpToEnd(true) : StepForward();
-        return true;
-    case Qt::Key_F2:
-        if (!ctrl) PlayOrPause();
-        return true;
-    case Qt::Key_Period:
-        if (!ctrl) StopPlay();
-        return true;
-    case Qt::Key_C:
-        if (!ctrl) return false;
-        ClosePlayFile();
-        return true;
-    case Qt::Key_O:
-        if (!ctrl) return false;
-        OnOpenFile();
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Delete:
-        // In the playlist: Enter plays the selected entry and Delete removes it.
-        if (focusWidget() == m_pPlaylistBox) return HandlePlaylistKey(key);
-        return key != Qt::Key_Delete;
-    case Qt::Key_Space:
-    case Qt::Key_Escape:
-        return true;
-    default:
-        return false;
-    }
+bool CKorvexDlg::HandleKey(const QObject *target, int key, Qt::KeyboardModifiers modifiers) {
+    // In the playlist Enter plays the selected entry and Delete removes it.
+    const bool listKey = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Delete;
+    if (listKey && target == m_pPlaylistBox) return HandlePlaylistKey(key);
+    const korvex::KeyDisposition disposition = korvex::DisposeKey(key, modifiers);
+    if (disposition.hotKey) OnCommand(disposition.hotKey->commandId);
+    return disposition.swallowed;
 }
 
 bool CKorvexDlg::event(QEvent *event) {

@@ -11,6 +11,7 @@
 #include "CKorvexDlg.h"
 #include "CMyStatic.h"
 #include "CSkinButton.h"
+#include "HotKeyTable.h"
 #include "VideoSurfaceWidget.h"
 
 using namespace korvex::cmd;
@@ -218,8 +219,10 @@ void CKorvexDlg::OnClientMouseRelease(QMouseEvent *event) {
 }
 
 void CKorvexDlg::OnClientDoubleClick(QMouseEvent *event) {
-    if (event->button() == Qt::LeftButton && PictureAreaOnScreen().contains(event->globalPosition().toPoint()))
-        ToggleFullScreen();
+    if (event->button() != Qt::LeftButton || !PictureAreaOnScreen().contains(event->globalPosition().toPoint()))
+        return;
+    if (const korvex::HotKey *hotKey = korvex::FindHotKey(korvex::HotKeyInput::DoubleClick))
+        OnCommand(hotKey->commandId);
 }
 
 void CKorvexDlg::OnClientContextMenu(QContextMenuEvent *event) {

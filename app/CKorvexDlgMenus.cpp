@@ -6,31 +6,10 @@
 #include "CKorvexDlg.h"
 #include "LanguageList.h"
 #include "MenuResources.h"
-#include "PlayModeCommands.h"
 #include "QtPackResources.h"
 
 using namespace korvex::cmd;
 using namespace korvex::menus;
-
-namespace {
-
-// Items of the main menu (and the toolbox) that need an open file, by the states that allow
-// them: any state but closed, or playing and paused only.
-constexpr int kMainWhileOpen[] = {
-    ID_FILE_INFO, ID_FILE_CLOSE, ID_PLAY_PAUSE, ID_PLAY_STOP,
-    ID_VIEW_NORMAL_SIZE, ID_VIEW_DOUBLE_SIZE, ID_VIEW_HALF_SIZE, ID_VIEW_QUARTER_SIZE};
-constexpr int kMainWhilePlayingOrPaused[] = {
-    ID_PLAY_LOCATE, ID_STEP_FORWARD, ID_STEP_BACKWARD, ID_SPEED_UP, ID_SPEED_DOWN,
-    ID_VIEW_FULL_SCREEN, ID_PLAY_REVERSE,
-    ID_TOOL_CAPTURE, ID_TOOL_CONTINUOUS_CAPTURE, ID_TOOL_CUT, ID_TOOL_PARTIAL_ZOOM};
-// The context menu is stricter: in the stopped state only play/pause and stop remain.
-constexpr int kContextWhileOpen[] = {ID_PLAY_PAUSE, ID_PLAY_STOP};
-constexpr int kContextWhilePlayingOrPaused[] = {
-    ID_PLAY_REVERSE, ID_PLAY_LOCATE, ID_STEP_FORWARD, ID_STEP_BACKWARD, ID_SPEED_UP, ID_SPEED_DOWN,
-    ID_VIEW_FULL_SCREEN, ID_VIEW_NORMAL_SIZE, ID_VIEW_DOUBLE_SIZE, ID_VIEW_HALF_SIZE, ID_VIEW_QUARTER_SIZE,
-    ID_TOOL_CAPTURE, ID_TOOL_CONTINUOUS_CAPTURE};
-
-}  // namespace
 
 void CKorvexDlg::LoadMenus() {
     if (m_pMainMenu) return;
@@ -84,38 +63,6 @@ void CKorvexDlg::PopupMainMenu(const QPoint &globalPos) { PopupMenu(IDR_MAIN_MEN
 
 void CKorvexDlg::PopupMenu(int resourceId, const QPoint &globalPos) {
     if (QMenu *menu = Menu(resourceId)) menu->popup(globalPos);
-}
-
-void CKorvexDlg::UpdateMenuState() {
-    if (!m_pPlayer) return;
-    const std::int32_t state = m_pPlayer->PlayState();
-    const bool open = state != PLAY_STATE_CLOSED;
-    const bool playingOrPaused = state == PLAY_STATE_PLAYING || state == PLAY_STATE_PAUSED;
-
-    for (QMenu *menu : {m_pMainMenu, m_pToolboxMenu}) {
-        for (int id : kMainWhileOpen) EnableCommand(menu, id, open);
-        for (int id : kMainWhilePlayingOrPaused) EnableCommand(menu, id, playingOrPaused);
-    }
-    for (int id : kContextWhileOpen) EnableCommand(m_pContextMenu, id, open);
-    for (int id : kContextWhilePlayingOrPaused) EnableCommand(m_pContextMenu, id, playingOrPaused);
-
-    for (QMenu *menu : {m_pMainMenu, m_pToolboxMenu, m_pPlayModeMenu, m_pContextMenu}) {
-        CheckCommand(menu, ID_RECENT_AUTO_CLEAR, m_persisted.ClearPlayedFile());
-        for (const korvex::PlayModeCommand &mode : korvex::kPlayModeCommands)
-            CheckCommand(menu, mode.nCommand, mode.eMode == m_playlist.EffectiveMode());
-        CheckCommand(menu, ID_TOP_ALWAYS, m_nOnTopMode == 2);
-        CheckCommand(menu, ID_TOP_WHEN_PLAYING, m_nOnTopMode == 1);
-        CheckCommand(menu, ID_TOP_NEVER, m_nOnTopMode == 0);
-        CheckCommand(menu, ID_VIEW_HIGH_QUALITY, m_playback.bHighQuality);
-        CheckCommand(menu, ID_SOUND_MUTE, !m_playback.bSoundOn);
-        CheckCommand(menu, ID_PLAY_REVERSE, m_playback.bBackPlay);
-        CheckCommand(menu, ID_VIEW_TEXT_IN, m_bShowIVS);
-        CheckCommand(menu, ID_VIEW_MOVE_DETECT, m_bShowMD);
-        CheckCommand(menu, ID_VIEW_FIXED_SIZE, m_bFixedSize);
-    }
-    CheckCommand(m_pContextMenu, ID_VIEW_FULL_SCREEN, m_bFullScreen);
-    for (const korvex::lang::LanguageEntry &e : korvex::lang::kLanguages)
-        CheckCommand(m_pMainMenu, e.nMenuCommand, e.nNumber == Language());
 }
 
 // The labels come from the menu text slots (FillMenuTexts), by position for the pop-ups and by

@@ -19,7 +19,6 @@
 #include "CTarnCtrl.h"
 #include "MenuResources.h"
 #include "MessageBox.h"
-#include "PlayModeCommands.h"
 #include "QtPackResources.h"
 #include "VideoSurfaceWidget.h"
 #include "korvex/DebugOutput.h"
@@ -83,35 +82,6 @@ void CKorvexDlg::SetUpPlaylist() {
         this);
     // Files dropped anywhere on the window arrive here unless the list takes them itself.
     setAcceptDrops(true);
-}
-
-bool CKorvexDlg::OnPlaylistCommand(int id) {
-    if (id >= ID_RECENT_FILE_FIRST && id <= ID_RECENT_FILE_LAST) {
-        OpenRecentFile(id - ID_RECENT_FILE_FIRST);
-        return true;
-    }
-    switch (id) {
-    case IDC_BTN_PLAYLIST_ADD: OnPlaylistAdd(); return true;
-    case IDC_BTN_PLAYLIST_DELETE:
-        if (m_pPlaylistBox->currentRow() >= 0 && m_pPlaylistBox->currentItem()->isSelected())
-            DeletePlaylistEntry(m_pPlaylistBox->currentRow());
-        return true;
-    case IDC_BTN_PLAYLIST_CLEAR: ClearPlaylist(); return true;
-    case ID_RECENT_CLEAR: ClearRecentFiles(); return true;
-    case ID_RECENT_AUTO_CLEAR: {
-        korvex::CRecentFiles &recent = m_persisted.RecentFiles();
-        recent.SetAutoClear(!recent.AutoClear());
-        UpdateMenuState();
-        return true;
-    }
-    default: break;
-    }
-    for (const korvex::PlayModeCommand &mode : korvex::kPlayModeCommands) {
-        if (mode.nCommand != id) continue;
-        SetPlayMode(mode.eMode);
-        return true;
-    }
-    return false;
 }
 
 bool CKorvexDlg::HandlePlaylistKey(int key) {

@@ -48,5 +48,3 @@ void CKorvexDlg::ApplyPlayerSetToCore() {
     m_pPlayer->SetSettings(settings);
     m_pPlayer->ApplyPictureSettings();
 }
-
-std::vector<HotKeyListRow> CKorvexDlg::PlayerSetHotKeys() const { return {}; }

@@ -3,13 +3,13 @@
 #include "LanguageIds.h"
 #include "korvex/DebugOutput.h"
 #include "korvex/SettingsStore.h"
+#include "korvex/StreamKey.h"
 
 namespace korvex {
 namespace {
 
 constexpr const char *kLanguage = "Korvex Language";
 constexpr const char *kClearPlayedFile = "Korvex Clear Played File";
-constexpr const char *kStreamKey = "Korvex Stream Key";
 
 std::string PlayedFileName(int index) { return "Korvex Played File" + std::to_string(index); }
 
@@ -70,23 +70,7 @@ void CPersistedValues::SaveLanguage() {
     if (store.open()) store.setNumber(kLanguage, static_cast<std::uint32_t>(m_nRegLanguage));
 }
 
-std::string CPersistedValues::ReadStreamKey() const {
-    SettingsStore store(m_folder);
-    if (!store.open()) return kDefaultStreamKey;
-    auto text = store.queryText(kStreamKey);
-    if (!text) return kDefaultStreamKey;
-    std::string key;
-    for (wchar_t c : *text) {
-        if (c < 0x21 || c > 0x7E) break;
-        key += static_cast<char>(c);
-    }
-    // The library reads exactly 128 bits of key; anything else would be cut or over-read.
-    if (key.size() != 16 || key.size() != text->size()) {
-        debugOutput("CPersistedValues: stored stream key is not 16 ASCII characters, default used");
-        return kDefaultStreamKey;
-    }
-    return key;
-}
+std::string CPersistedValues::ReadStreamKey() const { return readStreamKey(m_folder); }
 
 }  // namespace korvex
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "CRecentFiles.h"
+#include "korvex/StreamKey.h"
 
 namespace korvex {
 
@@ -17,7 +18,7 @@ public:
     static constexpr int kPlayedFiles = CRecentFiles::kSlots;
     // A played file is held in 260 UTF-16 units with its terminator; a longer one reads as empty.
     static constexpr std::size_t kMaxPathUnits = 260;
-    static constexpr const char *kDefaultStreamKey = "mv_lanterns_5821";
+    static constexpr const char *kDefaultStreamKey = korvex::kDefaultStreamKey;
 
     // Values in the store of that folder (the default per-user folder when empty).
     explicit CPersistedValues(std::filesystem::path folder = {});

@@ -1,9 +1,11 @@
-// Measures of the library's real-time side, on a 1080p25 H.264 recording with 50-frame GOPs:
-// reverse play against its nominal rate and the pictures it holds, back steps against
-// decoding forwards, and 8x forward play against the rate asked for. Pictures go to a window
-// that copies them, as a user interface does.
+// Measures of the library's real-time side, on 1080p25 H.264 recordings with 50-frame GOPs
+// (the synthetic scene, and the camera-like one with noise in every frame, or --file): reverse
+// play against its nominal rate and the pictures it holds, back steps against decoding
+// forwards, and 8x forward play against the rate asked for. Pictures go to a window that
+// copies them, as a user interface does.
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -101,12 +103,12 @@ struct ReverseResult {
 
 // Reverse play from the end for 8 s: pictures shown per second over 25, and the decoded
 // pictures held at the peak.
-ReverseResult reverseRun() {
-    static std::optional<ReverseResult> done;
-    if (done) return *done;
+ReverseResult reverseRun(const std::string &path) {
+    static std::map<std::string, ReverseResult> done;
+    if (auto it = done.find(path); it != done.end()) return it->second;
     ReverseResult r;
     BenchWindow w;  // outlives the port that draws into it
-    BenchPort port(bench::recording1080p());
+    BenchPort port(path);
     const std::uint32_t total = port.total();
     if (total < 300) return r;
     w.attach(port.id());
@@ -124,14 +126,13 @@ ReverseResult reverseRun() {
     const double seconds = std::chrono::duration<double>(shown.back().at - shown.front().at).count();
     r.fpsRatio = double(shown.size() - 1) / seconds / kFps;
     r.peakFrames = double(stats.peakHeld);
-    done = r;
+    done[path] = r;
     return r;
 }
 
 // Fifty back steps from frame 149 (across the key frame at 100): the median time from the call
 // until the picture is shown, over the time one frame takes to decode forwards.
-double backstepVsForward() {
-    const std::string path = bench::recording1080p();
+double backstepVsForward(const std::string &path) {
     double median = 0;
     {
         BenchWindow w;
@@ -171,10 +172,11 @@ double backstepVsForward() {
 }
 
 // 8x forwards for 6 s after a second of warming up: stream time shown per wall time over 8.
-double fast8xRatio() {
+double fast8xRatio(const std::string &path) {
     BenchWindow w;
-    BenchPort port(bench::recording1080p());
-    if (port.total() < 2000) return -1;
+    BenchPort port(path);
+    // A second of warming up and six of measuring at 8x: 56 s of stream.
+    if (port.total() < 1400) return -1;
     w.attach(port.id());
     SPlay_Play(port.id(), &w.window);
     for (int i = 0; i < 3; ++i) SPlay_Fast(port.id());
@@ -191,14 +193,23 @@ double fast8xRatio() {
 
 bench::Register r1("reverse_fps_ratio",
                    "reverse play of 1080p25 H.264, GOP 50: pictures shown per second / 25; target >= 1.0",
-                   [] { return reverseRun().fpsRatio; });
+                   [] { return reverseRun(bench::recording1080p()).fpsRatio; });
 bench::Register r2("reverse_peak_frames",
                    "decoded pictures held at the peak during that reverse play; target <= 100 (2 GOPs)",
-                   [] { return reverseRun().peakFrames; });
+                   [] { return reverseRun(bench::recording1080p()).peakFrames; });
 bench::Register r3("backstep_vs_forward",
                    "median cost of one back step in a run of 50 / decoding one frame forwards; target <= 2.0",
-                   backstepVsForward);
+                   [] { return backstepVsForward(bench::recording1080p()); });
 bench::Register r4("fast8x_ratio", "8x forward play of 1080p25: stream time shown per second / 8; target >= 1.0",
-                   fast8xRatio);
+                   [] { return fast8xRatio(bench::recording1080p()); });
+bench::Register r5("reverse_fps_ratio_camera",
+                   "reverse_fps_ratio on the camera-like 1080p25 4 Mbit/s recording; target >= 1.0",
+                   [] { return reverseRun(bench::recordingCamera1080p()).fpsRatio; });
+bench::Register r6("reverse_peak_frames_camera", "reverse_peak_frames on the camera-like recording; target <= 100",
+                   [] { return reverseRun(bench::recordingCamera1080p()).peakFrames; });
+bench::Register r7("backstep_vs_forward_camera", "backstep_vs_forward on the camera-like recording; target <= 2.0",
+                   [] { return backstepVsForward(bench::recordingCamera1080p()); });
+bench::Register r8("fast8x_ratio_camera", "fast8x_ratio on the camera-like recording; target >= 1.0",
+                   [] { return fast8xRatio(bench::recordingCamera1080p()); });
 
 }  // namespace

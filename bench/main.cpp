@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Measure.h"
 
@@ -11,11 +12,24 @@ int main(int argc, char **argv) {
         for (auto &m : all) std::printf("%s: %s\n", m.name.c_str(), m.what.c_str());
         return 0;
     }
+    // --file PATH: the measures run on that recording.
+    std::vector<std::string> names;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--file") == 0) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "korvex-bench: --file needs a recording\n");
+                return 1;
+            }
+            bench::fileOption() = argv[++i];
+        } else {
+            names.push_back(argv[i]);
+        }
+    }
     int status = 0;
     bool ranAny = false;
     for (auto &m : all) {
-        bool wanted = argc == 1;
-        for (int i = 1; i < argc; ++i) wanted = wanted || m.name == argv[i];
+        bool wanted = names.empty();
+        for (const std::string &n : names) wanted = wanted || m.name == n;
         if (!wanted) continue;
         ranAny = true;
         const double v = m.run();

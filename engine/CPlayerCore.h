@@ -53,8 +53,8 @@ public:
     void Close();
     void ShowMainRegion(SOURCE_RECT rect);
     void ShowZoomRegion(HWND window, SOURCE_RECT rect);
-    // Hands the stored picture settings to the engine now: play optimisation, timer type,
-    // deflash, display type, picture quality, B frames to drop, in that order.
+    // The picture settings of the stored settings, applied to the open file now (as at the
+    // start of playback); nothing without a file.
     void ApplyPictureSettings();
 
     // The proxy of the open file, or null; callers check it before use.

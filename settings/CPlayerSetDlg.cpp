@@ -26,6 +26,7 @@
 #include "CPlayerCore.h"
 #include "CReportCtrl.h"
 #include "CommandIds.h"
+#include "HotKeyTable.h"
 #include "QtPackResources.h"
 
 using namespace korvex::cmd;
@@ -267,20 +268,26 @@ QWidget *CPlayerSetDlg::CreateHotKeyPage() {
     m_pHotKeys->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pHotKeys->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pHotKeys->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    for (int c = 0; c < 4; ++c) m_pHotKeys->InsertColumn(c, LangQString(kHotKeyColumns[c]), 0);
+    // Long texts wrap rather than end in an ellipsis.
+    m_pHotKeys->setWordWrap(true);
+    m_pHotKeys->setTextElideMode(Qt::ElideNone);
+    m_pHotKeys->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    const auto titles = korvex::HotKeyListTitles();
+    for (int c = 0; c < korvex::kHotKeyListColumns; ++c) m_pHotKeys->InsertColumn(c, titles[c], 0);
     // Four columns of equal width, a quarter of the list each.
     m_pHotKeys->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    connect(m_pHotKeys->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { FitHotKeyRows(); });
     column->addWidget(m_pHotKeys);
     return page;
 }
 
+// The rows of the window's own hot-key table, so the list shows exactly the keys it obeys.
 void CPlayerSetDlg::FillHotKeyList() {
     m_pHotKeys->DeleteAllRows();
-    if (!m_pOwner) return;
-    auto text = [](const LangText &t) { return t.empty() ? QString() : LangQString(t); };
-    for (const HotKeyListRow &row : m_pOwner->PlayerSetHotKeys())
-        m_pHotKeys->InsertRow(m_pHotKeys->GetRowCount(),
-                              {text(row.command), text(row.mouse), text(row.combination), text(row.key)});
+    for (const korvex::HotKey &hotKey : korvex::HotKeyTable()) {
+        const auto cells = korvex::HotKeyListRow(hotKey);
+        m_pHotKeys->InsertRow(m_pHotKeys->GetRowCount(), QStringList(cells.begin(), cells.end()));
+    }
 }
 
 QWidget *CPlayerSetDlg::CreateLocatePage() {
@@ -421,22 +428,8 @@ void CPlayerSetDlg::LayOut() {
         if (p == PAGE_CONTINUOUS_CAPTURE - 1) continue;
         pageNeeded = pageNeeded.expandedTo(m_pPages[p]->minimumSizeHint());
     }
-    // The hot-key list shows every row, and each quarter holds the widest text of any column.
-    {
-        int quarter = 0;
-        const QFontMetrics headerFm = m_pHotKeys->horizontalHeader()->fontMetrics();
-        for (int c = 0; c < 4; ++c) {
-            quarter = std::max(quarter, headerFm.horizontalAdvance(m_pHotKeys->horizontalHeaderItem(c)->text()) + 16);
-            for (int r = 0; r < m_pHotKeys->GetRowCount(); ++r)
-                quarter = std::max(quarter, m_pHotKeys->fontMetrics().horizontalAdvance(m_pHotKeys->GetItemText(r, c)) + 14);
-        }
-        const int frame = 2 * m_pHotKeys->frameWidth();
-        const int rows = std::max(m_pHotKeys->GetRowCount(), 1);
-        const int height = m_pHotKeys->horizontalHeader()->sizeHint().height() +
-                           rows * m_pHotKeys->verticalHeader()->defaultSectionSize() + frame + 2;
-        m_pHotKeys->setMinimumSize(4 * quarter + frame, height);
-        pageNeeded = pageNeeded.expandedTo(m_pPages[PAGE_HOT_KEYS - 1]->minimumSizeHint());
-    }
+    SizeHotKeyList();
+    pageNeeded = pageNeeded.expandedTo(m_pPages[PAGE_HOT_KEYS - 1]->minimumSizeHint());
     int headingWidth = fm.horizontalAdvance(LangQString(kOptions));
     for (QLabel *label : m_pPageTitles) headingWidth = std::max(headingWidth, fm.horizontalAdvance(label->text()));
     const int inset = 8;
@@ -466,6 +459,63 @@ void CPlayerSetDlg::LayOut() {
     m_pCancel->setGeometry(m_rcRight.right() + 1 - buttonWidth, buttonTop, buttonWidth, buttonHeight);
     m_pOk->setGeometry(m_pCancel->x() - 6 - buttonWidth, buttonTop, buttonWidth, buttonHeight);
     setFixedSize(m_rcRight.right() + 1 + kMargin + 1, buttonTop + buttonHeight + 6);
+}
+
+// The hot-key list: four columns of equal width, each wide enough for the longest word of any
+// cell and, up to a limit, for the longest text; a longer text wraps onto more lines, and every
+// row and the titles show whole.
+void CPlayerSetDlg::SizeHotKeyList() {
+    constexpr int kBaseQuarter = 78;
+    constexpr int kMaxQuarter = 150;
+    constexpr int kCellPadding = 14;
+    constexpr int kTitlePadding = 16;
+    QHeaderView *header = m_pHotKeys->horizontalHeader();
+    const QFontMetrics cellFm = m_pHotKeys->fontMetrics();
+    const QFontMetrics titleFm = header->fontMetrics();
+    int widestWord = 0, widestText = 0;
+    auto measure = [&](const QFontMetrics &m, const QString &text, int padding) {
+        widestText = std::max(widestText, m.horizontalAdvance(text) + padding);
+        for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            widestWord = std::max(widestWord, m.horizontalAdvance(word) + padding);
+    };
+    for (int c = 0; c < m_pHotKeys->GetColumnCount(); ++c) {
+        measure(titleFm, m_pHotKeys->horizontalHeaderItem(c)->text(), kTitlePadding);
+        for (int r = 0; r < m_pHotKeys->GetRowCount(); ++r) measure(cellFm, m_pHotKeys->GetItemText(r, c), kCellPadding);
+    }
+    const int quarter = std::max({kBaseQuarter, widestWord, std::min(widestText, kMaxQuarter)});
+    auto wrappedHeight = [](const QFontMetrics &m, const QString &text, int width) {
+        return m.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text).height();
+    };
+
+    int titleHeight = header->sizeHint().height();
+    for (int c = 0; c < m_pHotKeys->GetColumnCount(); ++c)
+        titleHeight = std::max(titleHeight,
+                               wrappedHeight(titleFm, m_pHotKeys->horizontalHeaderItem(c)->text(), quarter - kTitlePadding) + 10);
+    header->setMinimumHeight(titleHeight);
+    int rowsHeight = 0;
+    for (int r = 0; r < m_pHotKeys->GetRowCount(); ++r) rowsHeight += HotKeyRowHeight(r, quarter);
+    const int frame = 2 * m_pHotKeys->frameWidth();
+    m_pHotKeys->setMinimumSize(4 * quarter + frame, titleHeight + rowsHeight + frame + 2);
+}
+
+int CPlayerSetDlg::HotKeyRowHeight(int row, int columnWidth) const {
+    // The room a cell's text has: the column less the margins the list draws it with.
+    constexpr int kCellPadding = 8;
+    const QFontMetrics cellFm = m_pHotKeys->fontMetrics();
+    int height = m_pHotKeys->verticalHeader()->defaultSectionSize();
+    for (int c = 0; c < m_pHotKeys->GetColumnCount(); ++c)
+        height = std::max(height, cellFm.boundingRect(QRect(0, 0, columnWidth - kCellPadding, 100000), Qt::TextWordWrap,
+                                                      m_pHotKeys->GetItemText(row, c))
+                                          .height() +
+                                      6);
+    return height;
+}
+
+// Each row as high as its cells need at the columns' present width.
+void CPlayerSetDlg::FitHotKeyRows() {
+    const int width = m_pHotKeys->columnWidth(0);
+    if (width <= 0) return;
+    for (int r = 0; r < m_pHotKeys->GetRowCount(); ++r) m_pHotKeys->setRowHeight(r, HotKeyRowHeight(r, width));
 }
 
 QRect CPlayerSetDlg::PageTitleRect(int page) const {

@@ -94,6 +94,9 @@ private:
     QAbstractButton *AddButton(QAbstractButton *button, int id);
     QWidget *Register(QWidget *control, int id);
     void FillHotKeyList();
+    void SizeHotKeyList();
+    int HotKeyRowHeight(int row, int columnWidth) const;
+    void FitHotKeyRows();
     void LayOut();
     void ShowValues();
     void ShowSpeed();

@@ -4,9 +4,6 @@
 // hands colours back at once and the rest when the user presses OK.
 #include <QString>
 #include <cstdint>
-#include <vector>
-
-#include "LangText.h"
 
 class CPlayerCore;
 
@@ -46,15 +43,6 @@ struct PlayerOptions {
     bool operator==(const PlayerOptions &) const = default;
 };
 
-// One row of the hot-key list: the command, the mouse gesture, the modifier and the key, each
-// an empty LangText where the row has none.
-struct HotKeyListRow {
-    LangText command;
-    LangText mouse;
-    LangText combination;
-    LangText key;
-};
-
 class CPlayerSetOwner {
 public:
     virtual PlayerOptions PlayerSetOptions() const = 0;
@@ -73,9 +61,6 @@ public:
     virtual void ApplyPlayerSetToCore() = 0;
     // OK: the play-state display shows the new speed.
     virtual void RefreshPlayerSetStatus() = 0;
-
-    // The keys the window answers to, in the order the list shows them.
-    virtual std::vector<HotKeyListRow> PlayerSetHotKeys() const = 0;
 
 protected:
     ~CPlayerSetOwner() = default;

@@ -68,14 +68,6 @@ inline constexpr LangText kPlayerTimer{"IDS_PlaySetDlg_PlayerTimer", u"Player Ti
 inline constexpr LangText kHighPrecisionTimer{"IDS_PlaySetDlg_HighPrecisionTimer", u"High Precision Timer"};
 inline constexpr LangText kLowPrecisionTimer{"IDS_PlaySetDlg_LowPrecisionTimer", u"Low Precision Timer"};
 
-// Hot keys: the column titles.
-inline constexpr std::array<LangText, 4> kHotKeyColumns{{
-    {"IDS_PlaySetDlg_CtrlCommand", u"Control Command"},
-    {"IDS_PlaySetDlg_MouseHotKey", u"Mouse HotKey"},
-    {"IDS_PlaySetDlg_CombinationKey", u"Combination Key"},
-    {"IDS_PlaySetDlg_HotKeys", u"Hot Keys"},
-}};
-
 // Start from.
 inline constexpr LangText kTimeLocate{"IDS_PlaySetDlg_TimeLocate", u"Time Locate"};
 inline constexpr LangText kFrameLocate{"IDS_PlaySetDlg_FrameLocate", u"Frame Locate"};

@@ -2,28 +2,34 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#include "StreamPlayInternal.h"
+#include "korvex/StreamKey.h"
 
 namespace korvex::cli {
 
-int usage(const char *msg) {
-    if (msg) std::fprintf(stderr, "korvex-cli: %s\n", msg);
-    printUsage(stderr);
-    return kExitUsage;
+namespace {
+std::string gKeyOption;
+}  // namespace
+
+bool setKeyOption(const char *key) {
+    if (!key || std::strlen(key) != 16) return false;
+    gKeyOption = key;
+    return true;
 }
 
-void printUsage(std::FILE *to) {
-    std::fprintf(to,
-                 "usage: korvex-cli info FILE\n"
-                 "       korvex-cli keyframes FILE\n"
-                 "       korvex-cli snapshot FILE (--frame N | --time MS) --format bmp|jpeg -o OUT\n"
-                 "       korvex-cli wav2g722 IN.wav OUT.g722 [--rate 16000|24000|32000]\n"
-                 "       korvex-cli cut FILE --from T --to T -o OUT [--manifest]\n"
-                 "           T: seconds into the file (12, 12.5) or the recorder's time\n"
-                 "           \"YYYY-MM-DD HH:MM:SS\"; --manifest writes OUT.manifest.json\n"
-                 "       korvex-cli verify-clip CLIP\n"
-                 "       korvex-cli merge OUT IN1 IN2 [IN...]   (up to 1000 recordings of one kind)\n"
-                 "       korvex-cli to-avi IN OUT.avi [--audio pcm|g711|none]\n"
-                 "       korvex-cli --help | --version\n");
+std::string streamKey() {
+    if (!gKeyOption.empty()) return gKeyOption;
+    // The library reads exactly 16 bytes of key; a variable of another length is not a key.
+    if (const char *key = std::getenv("KORVEX_STREAM_KEY"); key && std::strlen(key) == 16) return key;
+    return korvex::readStreamKey();
+}
+
+std::string streamKeyFor(const char *path) {
+    SPLAY_PROBE_INFO info{};
+    if (SPlayInternal_Probe(path, &info) != SPLAY_NOERROR || !info.encrypted) return {};
+    return streamKey();
 }
 
 const char *errorText(std::uint32_t e) {
@@ -58,7 +64,8 @@ int Session::open(const char *path, bool wholeIndex) {
         return kExitFile;
     }
     SPlay_SetFileRefCallBack(port_, onIndexReady, &wait_);
-    if (const char *key = std::getenv("KORVEX_STREAM_KEY")) SPlay_SetSecretKey(port_, 1, key, 128);
+    const std::string key = streamKeyFor(path);
+    if (key.size() == 16) SPlay_SetSecretKey(port_, 1, key.c_str(), 128);
     if (!SPlay_OpenFile(port_, path)) {
         std::fprintf(stderr, "korvex-cli: %s: %s\n", path, errorText(SPlay_GetLastError(port_)));
         return kExitFile;

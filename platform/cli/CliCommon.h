@@ -49,8 +49,22 @@ std::string timeText(int32_t port);
 // A whole number 0..4294967295.
 bool parseNumber(const char *s, uint32_t &out);
 
+// The key for encrypted recordings: --key when given (false when it is not 16 characters),
+// else $KORVEX_STREAM_KEY, else the settings store's stream key, as the player uses: always 16
+// characters. It is never printed.
+bool setKeyOption(const char *key);
+std::string streamKey();
+// streamKey() when the file at `path` is an encrypted recording, else nothing (the settings
+// store is not even looked at).
+std::string streamKeyFor(const char *path);
+
 // ---- subcommands in files of their own ---------------------------------------------------------
 
+int cmdInfo(int argc, char **argv);        // CmdInfo.cpp
+int cmdKeyframes(int argc, char **argv);   // CmdInfo.cpp
+int cmdSnapshot(int argc, char **argv);    // CmdSnapshot.cpp
+int cmdVerify(int argc, char **argv);      // CmdVerify.cpp
+int cmdWav2G722(int argc, char **argv);    // CmdWav2G722.cpp
 // cut FILE --from T --to T -o OUT [--manifest] (CmdCut.cpp)
 int cmdCut(int argc, char **argv);
 // verify-clip CLIP (CmdVerifyClip.cpp)

@@ -1,6 +1,7 @@
 #pragma once
 // Answers the modal windows an action raises, from a timer: every message box is read ("title:
-// text") and closed; any other modal dialog is recorded by its object name and rejected.
+// text") and closed; any other modal dialog is recorded by its object name (its class name when
+// it has none) and rejected.
 #include <QApplication>
 #include <QMessageBox>
 #include <QStringList>
@@ -11,7 +12,7 @@
 
 struct ModalAnswers {
     QStringList messages;
-    QStringList dialogs;  // object names of other modal dialogs, which were rejected
+    QStringList dialogs;  // names of other modal dialogs, which were rejected
 
     // Runs `action` (which may block in a modal loop) and then waits until `done` holds.
     void Run(const std::function<void()> &action, const std::function<bool()> &done = [] { return true; },
@@ -23,7 +24,8 @@ struct ModalAnswers {
                 messages << box->windowTitle() + ": " + box->text();
                 box->accept();
             } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
-                dialogs << dialog->objectName();
+                dialogs << (dialog->objectName().isEmpty() ? QString::fromLatin1(dialog->metaObject()->className())
+                                                           : dialog->objectName());
                 QMetaObject::invokeMethod(dialog, "done", Qt::QueuedConnection, Q_ARG(int, QDialog::Rejected));
             }
         });

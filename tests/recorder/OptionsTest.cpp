@@ -83,6 +83,12 @@ TEST(Options, UsageErrors) {
       {"--container", "es", "--md", "a"},
       {"--no-header", "--encrypt", "0123456789abcdef", "a"},
       {"--bitrate", "fast", "a"},
+      {"--pes-size", "15", "a"},
+      {"--pes-size", "65001", "a"},
+      {"--pts-start", "8589934592", "a"},
+      {"--container", "es", "--unaligned", "a"},
+      {"--unaligned", "--encrypt", "0123456789abcdef", "a"},
+      {"--append", "--encrypt", "0123456789abcdef", "a"},
   };
   for (const auto &args : bad) {
     const auto r = parseArguments(args);

@@ -22,6 +22,7 @@
 #include "CKorvexDlg.h"
 #include "CPlayerSetDlg.h"
 #include "CReportCtrl.h"
+#include "HotKeyTable.h"
 #include "ModalAnswers.h"
 #include "RecordingFixture.h"
 #include "TempFolder.h"
@@ -357,6 +358,17 @@ TEST_F(PlayerSetDlgTest, CommandsOpenTheirPagesAndTitlesSwitchPages) {
                         ->isVisible());
     }
     EXPECT_FALSE(dialog->Control(IDC_SET_CAPTURE_FOLDER)->isVisible());
+
+    // The hot-key page lists the window's own hot-key table, row for row.
+    auto *list = qobject_cast<CReportCtrl *>(dialog->Control(IDC_SET_HOT_KEY_LIST));
+    const std::vector<korvex::HotKey> &table = korvex::HotKeyTable();
+    ASSERT_EQ(list->GetRowCount(), int(table.size()));
+    for (int r = 0; r < list->GetRowCount(); ++r) {
+        const auto cells = korvex::HotKeyListRow(table[r]);
+        for (int c = 0; c < korvex::kHotKeyListColumns; ++c) EXPECT_EQ(list->GetItemText(r, c), cells[c]) << r;
+    }
+    EXPECT_EQ(list->GetItemText(0, 0), "Normal/Full Screen");
+    EXPECT_EQ(list->GetItemText(0, 1), "Double Click");
 }
 
 // Every text of every page is shown whole, in each of the twelve languages.
@@ -385,13 +397,20 @@ TEST_F(PlayerSetDlgTest, NoTextIsClippedInAnyLanguage) {
         }
         auto *list = qobject_cast<CReportCtrl *>(dialog->Control(IDC_SET_HOT_KEY_LIST));
         dialog->ShowPage(PAGE_HOT_KEYS);
+        // Texts may wrap in the list, but no word is cut and every line shows.
+        auto wrapped = [](const QFontMetrics &m, const QString &text, int width) {
+            return m.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text);
+        };
         for (int c = 0; c < list->GetColumnCount(); ++c) {
             const QString title = list->horizontalHeaderItem(c)->text();
-            if (list->horizontalHeader()->fontMetrics().horizontalAdvance(title) + 12 > list->columnWidth(c))
+            const QRect titleRect = wrapped(list->horizontalHeader()->fontMetrics(), title, list->columnWidth(c) - 12);
+            if (titleRect.width() > list->columnWidth(c) - 12 || titleRect.height() > list->horizontalHeader()->height())
                 clipped << title;
-            for (int r = 0; r < list->GetRowCount(); ++r)
-                if (list->fontMetrics().horizontalAdvance(list->GetItemText(r, c)) + 8 > list->columnWidth(c))
+            for (int r = 0; r < list->GetRowCount(); ++r) {
+                const QRect cell = wrapped(list->fontMetrics(), list->GetItemText(r, c), list->columnWidth(c) - 8);
+                if (cell.width() > list->columnWidth(c) - 8 || cell.height() > list->rowHeight(r))
                     clipped << list->GetItemText(r, c);
+            }
             if (c > 0) EXPECT_NEAR(list->columnWidth(c), list->columnWidth(0), 1) << language;
         }
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();

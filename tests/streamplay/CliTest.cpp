@@ -41,3 +41,92 @@ TEST(Cli, InfoKeyframesSnapshotAndExitCodes) {
 }
 
 }  // namespace
+
+namespace {
+
+// verify: exit 0 for a whole recording, 1 with the damaged ranges for a damaged one, 2 for what
+// is not a recording or cannot be read without its key.
+TEST(Cli, VerifyListsDamageAndExitsByIt) {
+    const std::string good = record("--size 320x240 --gop 25 --seconds 4 --start \"2026-03-04 10:20:30\"");
+    const std::vector<std::uint8_t> bytes = readFile(good);
+    const std::string dir = tempDir();
+    std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + bytes.size() * 85 / 100);
+    writeFile(dir + "/verify-cut.mp4", cut);
+    std::vector<std::uint8_t> garbled = bytes;
+    for (std::size_t i = bytes.size() * 35 / 100; i < bytes.size() * 40 / 100; ++i) garbled[i] = static_cast<std::uint8_t>(i * 7919 >> 3);
+    writeFile(dir + "/verify-garbled.mp4", garbled);
+    const std::string enc = record("--size 320x240 --gop 25 --seconds 2 --encrypt abcdefghijklmnop");
+
+    struct Case {
+        std::string args;
+        int status;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"'" + good + "'", 0, {"frames: 100\n", "intact: 100\n", "result: whole\n"}},
+        {"'" + record("--size 320x240 --gop 25 --seconds 4 --unaligned --bframes 2") + "'", 0, {"frames: 100\n", "result: whole\n"}},
+        {"'" + dir + "/verify-cut.mp4'", 1, {"result: damaged\n", "time 2026-03-04 10:20:33"}},
+        {"'" + dir + "/verify-garbled.mp4'", 1, {"frames: 100\n", "damaged: frames 3", "time 2026-03-04 10:20:31."}},
+        {"'" + enc + "' --key abcdefghijklmnop", 0, {"frames: 50\n", "result: whole\n"}},
+        {"'" + enc + "' --key ponmlkjihgfedcba", 2, {}},
+        {"/etc/hostname", 2, {}},
+    };
+    for (const Case &c : cases) {
+        int st = -1;
+        const std::string out = cli("verify " + c.args, &st);
+        EXPECT_EQ(st, c.status) << c.args << "\n" << out;
+        for (const std::string &line : c.lines) EXPECT_NE(out.find(line), std::string::npos) << c.args << ": " << line << "\n" << out;
+    }
+    // The damaged ranges name where the damage lies in the file.
+    int st = -1;
+    const std::string out = cli("verify '" + dir + "/verify-garbled.mp4'", &st);
+    unsigned first = 0, last = 0;
+    unsigned long long from = 0, to = 0;
+    ASSERT_EQ(std::sscanf(out.substr(out.find("damaged: ")).c_str(), "damaged: frames %u-%u bytes %llu-%llu", &first,
+                          &last, &from, &to), 4) << out;
+    EXPECT_LE(from, bytes.size() * 35 / 100);
+    EXPECT_GE(to, bytes.size() * 40 / 100);
+    EXPECT_LE(first, 37u);
+    EXPECT_GE(last, 39u);
+}
+
+// An encrypted recording: info tells its picture size without the key, and whether the key
+// given (or the player's) fits; the key never appears in the output.
+TEST(Cli, InfoOnAnEncryptedRecordingTellsWhetherTheKeyFits) {
+    const std::string enc = record("--size 352x288 --gop 25 --seconds 2 --encrypt abcdefghijklmnop");
+    int st = -1;
+    std::string out = cli("info '" + enc + "' --key ponmlkjihgfedcba", &st);
+    EXPECT_EQ(st, 0);
+    EXPECT_NE(out.find("key: does not fit\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("width: 352\nheight: 288\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("ponmlkjihgfedcba"), std::string::npos);
+    out = cli("info --key abcdefghijklmnop '" + enc + "'", &st);
+    EXPECT_EQ(st, 0);
+    EXPECT_NE(out.find("key: fits\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("abcdefghijklmnop"), std::string::npos);
+    cli("info '" + enc + "' --key short", &st);
+    EXPECT_EQ(st, 1);
+}
+
+// snapshot --at: the frame on screen at a recorder time, up to the end of the last frame.
+TEST(Cli, SnapshotAtTheRecorderTime) {
+    const std::string rec = record("--size 320x240 --gop 25 --seconds 4 --start \"2026-03-04 10:20:30\"");
+    const std::string out = tempDir() + "/cli-at.bmp";
+    const std::vector<std::pair<const char *, int>> cases = {
+        {"2026-03-04 10:20:30", 0},      {"2026-03-04 10:20:31.999", 49}, {"2026-03-04 10:20:32.000", 50},
+        {"2026-03-04 10:20:32.039", 50}, {"2026-03-04 10:20:33.960", 99}, {"2026-03-04 10:20:34.000", 99},
+    };
+    for (const auto &[at, frame] : cases) {
+        int st = -1;
+        cli("snapshot '" + rec + "' --at \"" + at + "\" --format bmp -o '" + out + "'", &st);
+        EXPECT_EQ(st, 0) << at;
+        EXPECT_EQ(frameNumberInBmp(readFile(out)), frame) << at;
+    }
+    for (const char *outside : {"2026-03-04 10:20:29.999", "2026-03-04 10:20:34.040"}) {
+        int st = -1;
+        cli("snapshot '" + rec + "' --at \"" + outside + "\" --format bmp -o '" + out + "'", &st);
+        EXPECT_EQ(st, 2) << outside;
+    }
+}
+
+}  // namespace

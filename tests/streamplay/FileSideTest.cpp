@@ -102,7 +102,17 @@ INSTANTIATE_TEST_SUITE_P(
                       Variant{"encrypted", std::string("--encrypt ") + kKey, ".mp4", true, kKey},
                       Variant{"bare_ps", "--no-header", ".mp4", false, nullptr},
                       Variant{"bare_es", "--container es --no-header", ".264", false, nullptr},
-                      Variant{"bare_es_h265", "--container es --no-header --codec h265", ".265", false, nullptr}),
+                      Variant{"bare_es_h265", "--container es --no-header --codec h265", ".265", false, nullptr},
+                      // Packets cut otherwise than one frame, one packet.
+                      Variant{"small_packets", "--pes-size 500 --audio alaw", ".mp4", true, nullptr},
+                      Variant{"unaligned", "--unaligned --audio alaw", ".mp4", true, nullptr},
+                      Variant{"unaligned_bframes", "--unaligned --pes-size 700 --bframes 2", ".mp4", true, nullptr},
+                      Variant{"unaligned_h265", "--unaligned --pes-size 300 --codec h265 --bframes 2", ".mp4", true,
+                              nullptr},
+                      Variant{"unaligned_bare", "--unaligned --no-header", ".mpg", false, nullptr},
+                      // The 33-bit time stamps wrap one second in.
+                      Variant{"pts_wrap", "--pts-start 8589844592 --bframes 2", ".mp4", true, nullptr},
+                      Variant{"pts_wrap_unaligned", "--pts-start 8589844592 --unaligned", ".mp4", true, nullptr}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(FileSide, KeyFramePositionsPointAtPackHeadersAndCarryTimes) {
@@ -256,29 +266,33 @@ TEST(FileSide, RefusesWhatIsNotARecording) {
 }
 
 TEST(FileSide, DamagedRecordingsPlayWhatIsIntact) {
-    const std::vector<std::uint8_t> good = readFile(record(kBase));
-    const std::string dir = tempDir();
-    // Cut short in the last GOP.
-    std::vector<std::uint8_t> cut(good.begin(), good.begin() + good.size() * 85 / 100);
-    writeFile(dir + "/cut.mp4", cut);
-    // Garbage over a stretch in the second GOP.
-    std::vector<std::uint8_t> garbled = good;
-    std::mt19937 rng(3);
-    for (std::size_t i = good.size() * 35 / 100; i < good.size() * 40 / 100; ++i) garbled[i] = static_cast<std::uint8_t>(rng());
-    writeFile(dir + "/garbled.mp4", garbled);
-    for (const char *name : {"/cut.mp4", "/garbled.mp4"}) {
-        Opened o(dir + name);
-        ASSERT_TRUE(o.ok) << name;
-        o.waitIndex();
-        const uint32_t total = SPlay_GetFileTotalFrames(o.port);
-        EXPECT_GT(total, 60u) << name;
-        EXPECT_LE(total, 100u) << name;
-        ASSERT_TRUE(SPlay_SetCurrentFrameNum(o.port, 10));
-        EXPECT_EQ(frameNumberInBmp(o.bmp()), 10);
-        // Beyond the damage the next GOP is whole again.
-        ASSERT_TRUE(SPlay_SetCurrentFrameNum(o.port, 55)) << name;
-        EXPECT_EQ(frameNumberInBmp(o.bmp()), 55) << name;
-        for (uint32_t f = 0; f < total; f += 7) SPlay_SetCurrentFrameNum(o.port, f);  // never crashes
+    // As recorders pack frames, and cut anywhere.
+    for (const char *layout : {"", "--unaligned"}) {
+        SCOPED_TRACE(layout);
+        const std::vector<std::uint8_t> good = readFile(record(kBase + layout));
+        const std::string dir = tempDir();
+        // Cut short in the last GOP.
+        std::vector<std::uint8_t> cut(good.begin(), good.begin() + good.size() * 85 / 100);
+        writeFile(dir + "/cut.mp4", cut);
+        // Garbage over a stretch in the second GOP.
+        std::vector<std::uint8_t> garbled = good;
+        std::mt19937 rng(3);
+        for (std::size_t i = good.size() * 35 / 100; i < good.size() * 40 / 100; ++i) garbled[i] = static_cast<std::uint8_t>(rng());
+        writeFile(dir + "/garbled.mp4", garbled);
+        for (const char *name : {"/cut.mp4", "/garbled.mp4"}) {
+            Opened o(dir + name);
+            ASSERT_TRUE(o.ok) << name;
+            o.waitIndex();
+            const uint32_t total = SPlay_GetFileTotalFrames(o.port);
+            EXPECT_GT(total, 60u) << name;
+            EXPECT_LE(total, 100u) << name;
+            ASSERT_TRUE(SPlay_SetCurrentFrameNum(o.port, 10));
+            EXPECT_EQ(frameNumberInBmp(o.bmp()), 10);
+            // Beyond the damage the next GOP is whole again.
+            ASSERT_TRUE(SPlay_SetCurrentFrameNum(o.port, 55)) << name;
+            EXPECT_EQ(frameNumberInBmp(o.bmp()), 55) << name;
+            for (uint32_t f = 0; f < total; f += 7) SPlay_SetCurrentFrameNum(o.port, f);  // never crashes
+        }
     }
 }
 

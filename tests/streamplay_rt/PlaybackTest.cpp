@@ -365,3 +365,17 @@ TEST(Playback, CallsWithoutAPlayerFailCleanly) {
     SPlay_FreePort(none);
     EXPECT_FALSE(SPlay_Play(SPLAY_MAX_PORT, nullptr));
 }
+
+// Pictures left undecoded in a long group do not hold the numbering back: every picture shown
+// has the number its time stamp gives, far from the group's key frame too.
+TEST(Playback, ThrownPicturesInALongGroupKeepTheNumbers) {
+    const std::string path = recording({"--bframes", "2", "--gop", "250", "--seconds", "10"});
+    HeadlessSurface w;
+    TestPort port(path);
+    SPlay_ThrowBFrameNum(port.id(), 2);
+    ASSERT_TRUE(SPlay_Play(port.id(), w.hwnd()));
+    port.settle();
+    for (int i = 0; i < 200; ++i) port.advance(kFrameMs);
+    EXPECT_GE(w.lastNumber(), 195);
+    EXPECT_EQ(SPlay_GetCurrentFrameNum(port.id()), uint32_t(w.lastNumber()));
+}

@@ -99,6 +99,12 @@ std::string usageText() {
          "  --no-header                  leave out the 40-byte file header\n"
          "  --input FILE                 video from FILE instead of the synthetic scene\n"
          "  --loop                       encode one GOP and repeat it (fast long recordings)\n"
+         "  --pes-size N                 video PES packets of at most N payload bytes, 16..65000\n"
+         "  --unaligned                  cut video packets anywhere, as general-purpose muxers do\n"
+         "                               (packets of --pes-size bytes, 2016 when not given)\n"
+         "  --pts-start T                90 kHz time stamp of frame 0, 0..8589934591\n"
+         "  --append                     add to the recording at OUTPUT (its header kept; the time\n"
+         "                               stamps start again, as in two recordings joined)\n"
          "  -h, --help                   this text\n"
          "  --version                    the version\n";
 }
@@ -206,6 +212,9 @@ ParsedArguments parseArguments(const std::vector<std::string> &args) {
          o.elementary = s == "es";
          return true;
        }},
+      {"--pes-size", [&](const std::string &s) { return parseInt(s, 16, 65000, v) && (o.pesSize = std::size_t(v), true); }},
+      {"--pts-start",
+       [&](const std::string &s) { return parseInt(s, 0, (1ll << 33) - 1, v) && (o.ptsStart = std::uint64_t(v), true); }},
       {"--input",
        [&](const std::string &s) {
          o.input = s;
@@ -224,6 +233,8 @@ ParsedArguments parseArguments(const std::vector<std::string> &args) {
     else if (a == "--md") o.md = true;
     else if (a == "--no-header") o.header = false;
     else if (a == "--loop") o.loop = true;
+    else if (a == "--unaligned") o.unaligned = true;
+    else if (a == "--append") o.append = true;
     else if (auto h = withValue.find(a); h != withValue.end()) {
       if (i + 1 >= args.size()) return fail(a + " needs a value");
       // The key is never repeated back.
@@ -246,6 +257,10 @@ ParsedArguments parseArguments(const std::vector<std::string> &args) {
     if (o.watermark || o.ivs || o.md) return fail("an elementary stream carries no metadata");
     o.audio = fmt::kAudioNone;
   }
+  if (o.elementary && (o.pesSize || o.unaligned || o.ptsStart)) return fail("an elementary stream has no packets or time stamps");
+  if (o.append && o.key) return fail("an encrypted recording cannot be appended to");
+  if (o.unaligned && o.key) return fail("an encrypted recording keeps its frames in their own packets");
+  if (o.unaligned && !o.pesSize) o.pesSize = 2016;
   if (o.key && !o.header) return fail("an encrypted recording needs its file header");
   if (o.nonce && !o.key) return fail("--nonce is only used with --encrypt");
   if (o.bitRate == 0) o.bitRate = defaultBitRate(o.width, o.height, o.fps);

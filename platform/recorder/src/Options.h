@@ -27,6 +27,15 @@ struct RecorderOptions {
   std::string input;
   bool loop = false;
   std::int64_t bitRate = 0;  // 0: chosen from the picture size and rate
+  // Video PES payloads of at most this many bytes (0: as large as a packet allows).
+  std::size_t pesSize = 0;
+  // Video packed as a general-purpose muxer does: packets of pesSize bytes cut anywhere in the
+  // stream, a time stamp only on the packet where a frame starts.
+  bool unaligned = false;
+  std::optional<std::uint64_t> ptsStart;
+  // Written after the recording already at the output, which keeps its header: a recording
+  // joined from two, whose time stamps start again where the second begins.
+  bool append = false;  // 90 kHz PTS of frame 0 (near 2^33 to cross the wrap)
   std::string output;
 };
 

@@ -104,18 +104,25 @@ void ProgramStream::pesHeader(std::vector<std::uint8_t> &out, std::uint8_t strea
 }
 
 void ProgramStream::videoAccessUnit(std::vector<std::uint8_t> &out, std::uint64_t scr, std::uint64_t pts,
-                                    std::uint64_t dts, const std::uint8_t *au, std::size_t n) const {
+                                    std::uint64_t dts, const std::uint8_t *au, std::size_t n, std::size_t maxPayload) const {
+  const std::size_t limit = maxPayload ? std::min(maxPayload, kMaxVideoPayload) : kMaxVideoPayload;
   std::size_t pos = 0;
   bool first = true;
   do {
     if (!first) packHeader(out, scr);
-    const std::size_t chunk = std::min(n - pos, kMaxVideoPayload);
+    const std::size_t chunk = std::min(n - pos, limit);
     pesHeader(out, fmt::kStreamIdVideo, chunk, first, first ? &pts : nullptr,
               first && dts != pts ? &dts : nullptr);
     out.insert(out.end(), au + pos, au + pos + chunk);
     pos += chunk;
     first = false;
   } while (pos < n);
+}
+
+void ProgramStream::videoPes(std::vector<std::uint8_t> &out, const std::uint64_t *pts, const std::uint64_t *dts,
+                             const std::uint8_t *p, std::size_t n) const {
+  pesHeader(out, fmt::kStreamIdVideo, n, false, pts, pts && dts && *dts != *pts ? dts : nullptr);
+  out.insert(out.end(), p, p + n);
 }
 
 void ProgramStream::audioPes(std::vector<std::uint8_t> &out, std::uint64_t pts, const std::uint8_t *samples,

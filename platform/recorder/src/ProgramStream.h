@@ -23,8 +23,12 @@ public:
   void metadataPes(std::vector<std::uint8_t> &out, const std::vector<std::uint8_t> &payload) const;
   // One access unit: the first PES (with PTS, and DTS when it differs) follows what the caller
   // has already written into the current pack; each continuation PES gets its own pack.
+  // `maxPayload` (0: kMaxVideoPayload) limits each packet's payload.
   void videoAccessUnit(std::vector<std::uint8_t> &out, std::uint64_t scr, std::uint64_t pts, std::uint64_t dts,
-                       const std::uint8_t *au, std::size_t n) const;
+                       const std::uint8_t *au, std::size_t n, std::size_t maxPayload = 0) const;
+  // One video PES packet of a stream cut anywhere; time stamps when given.
+  void videoPes(std::vector<std::uint8_t> &out, const std::uint64_t *pts, const std::uint64_t *dts,
+                const std::uint8_t *p, std::size_t n) const;
   void audioPes(std::vector<std::uint8_t> &out, std::uint64_t pts, const std::uint8_t *samples, std::size_t n) const;
 
 private:

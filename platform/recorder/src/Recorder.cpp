@@ -8,11 +8,16 @@
 #include "SyntheticScene.h"
 #include "VideoEncoder.h"
 
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <sys/random.h>
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -119,11 +124,19 @@ public:
       // Room before frame 0 for the reorder delay, so that no DTS is negative.
       const std::int64_t delay = std::max<std::int64_t>(0, -decodeFrame) * 90000 / o_.fps;
       ptsOffset_ = std::max<std::int64_t>(fmt::kPtsOffset, (delay + 3599) / 3600 * 3600);
+      if (o_.ptsStart) ptsOffset_ = std::int64_t(*o_.ptsStart);
     }
     const std::uint64_t pts = ticks(frame), dts = ticks(decodeFrame);
     buffer_.clear();
     if (o_.elementary) {
       writeAccessUnit(buffer_, o_.codec, f.au.nals, encryption_, pts);
+    } else if (o_.unaligned) {
+      au_.clear();
+      writeAccessUnit(au_, o_.codec, f.au.nals, encryption_, pts);
+      starts_.push_back(FrameStart{stream_.size(), pts, dts, fmt::encodeMetadata(metadata(frame, f.au.key))});
+      stream_.insert(stream_.end(), au_.begin(), au_.end());
+      writePackets(false);
+      if (o_.audio != fmt::kAudioNone) writeAudio(dts);
     } else {
       ps_.packHeader(buffer_, dts);
       if (f.au.key) {
@@ -133,14 +146,57 @@ public:
       ps_.metadataPes(buffer_, fmt::encodeMetadata(metadata(frame, f.au.key)));
       au_.clear();
       writeAccessUnit(au_, o_.codec, f.au.nals, encryption_, pts);
-      ps_.videoAccessUnit(buffer_, dts, pts, dts, au_.data(), au_.size());
+      ps_.videoAccessUnit(buffer_, dts, pts, dts, au_.data(), au_.size(), o_.pesSize);
       if (o_.audio != fmt::kAudioNone) writeAudio(dts);
     }
     ++written_;
     return out_.write(buffer_, error);
   }
 
+  // What a stream cut anywhere still holds back.
+  bool finish(std::string &error) {
+    if (!o_.unaligned) return true;
+    buffer_.clear();
+    writePackets(true);
+    return out_.write(buffer_, error);
+  }
+
 private:
+  struct FrameStart {
+    std::size_t at;  // in stream_
+    std::uint64_t pts, dts;
+    std::vector<std::uint8_t> metadata;
+  };
+
+  // Cuts the video bytes into packets of pesSize bytes, whatever frame they belong to. A
+  // packet in which a frame starts carries that frame's time stamps (the first frame's only,
+  // when several start in it), preceded by the frame's metadata record.
+  void writePackets(bool all) {
+    std::size_t pos = 0;
+    while (stream_.size() - pos >= o_.pesSize || (all && pos < stream_.size())) {
+      const std::size_t n = std::min(o_.pesSize, stream_.size() - pos);
+      // Every frame starting here has its metadata record before the packet; the time stamps
+      // are the first one's.
+      std::optional<FrameStart> stamp;
+      ps_.packHeader(buffer_, !starts_.empty() && starts_.front().at < pos + n ? starts_.front().dts : lastScr_);
+      if (!wroteMap_) {
+        ps_.systemHeader(buffer_);
+        ps_.programStreamMap(buffer_);
+        wroteMap_ = true;
+      }
+      while (!starts_.empty() && starts_.front().at < pos + n) {
+        ps_.metadataPes(buffer_, starts_.front().metadata);
+        if (!stamp) stamp = std::move(starts_.front());
+        starts_.pop_front();
+      }
+      if (stamp) lastScr_ = stamp->dts;
+      ps_.videoPes(buffer_, stamp ? &stamp->pts : nullptr, stamp ? &stamp->dts : nullptr, stream_.data() + pos, n);
+      pos += n;
+    }
+    stream_.erase(stream_.begin(), stream_.begin() + std::ptrdiff_t(pos));
+    for (FrameStart &s : starts_) s.at -= pos;
+  }
+
   static std::uint64_t muxRate(const RecorderOptions &o) {
     return std::uint64_t(o.bitRate) * 5 / 4 / 8 + (o.audio != fmt::kAudioNone ? kAudioRate : 0) + 16000;
   }
@@ -179,6 +235,10 @@ private:
   std::vector<std::uint8_t> tone_, samples_, buffer_, au_;
   std::optional<std::int64_t> ptsOffset_;
   std::int64_t written_ = 0;
+  std::vector<std::uint8_t> stream_;  // video not yet in a packet (--unaligned)
+  std::deque<FrameStart> starts_;
+  std::uint64_t lastScr_ = 0;
+  bool wroteMap_ = false;
 };
 
 fmt::FileHeader makeHeader(const RecorderOptions &o) {
@@ -221,7 +281,25 @@ bool writeRecording(const RecorderOptions &o, std::string &error) {
 
   OutputFile out;
   if (!out.open(o.output, error)) return false;
-  if (o.header) {
+  if (o.append) {
+    // The recording there is copied first; it is replaced only once the whole is written.
+    const int fd = ::open(o.output.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      error = "cannot read the recording to append to: " + o.output;
+      return false;
+    }
+    std::vector<std::uint8_t> chunk(1 << 20);
+    ssize_t n;
+    while ((n = ::read(fd, chunk.data(), chunk.size())) > 0 || (n < 0 && errno == EINTR))
+      if (n > 0 && !out.write(chunk.data(), std::size_t(n), error)) break;
+    const bool readOk = n == 0;
+    ::close(fd);
+    if (!error.empty()) return false;
+    if (!readOk) {
+      error = "cannot read the recording to append to: " + o.output;
+      return false;
+    }
+  } else if (o.header) {
     const auto bytes = fmt::serializeFileHeader(header);
     if (!out.write(bytes.data(), bytes.size(), error)) return false;
   }
@@ -248,7 +326,7 @@ bool writeRecording(const RecorderOptions &o, std::string &error) {
       if (!encodeRange(o, source, 0, rest, sink, error)) return false;
     }
   }
-  return out.commit(error);
+  return muxer.finish(error) && out.commit(error);
 }
 
 }  // namespace korvex::rec

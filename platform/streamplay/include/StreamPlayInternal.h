@@ -47,6 +47,37 @@ int SPlayInternal_SeekFrame(SPLAY_READER *reader, uint32_t frame);
 int SPlayInternal_NextFrame(SPLAY_READER *reader, uint32_t *frame);
 void SPlayInternal_CloseReader(SPLAY_READER *reader);
 
+/* Whether a key (16 bytes) opens the encrypted recording at `path`: 1 it does, 0 it does not,
+ * -1 the recording is not encrypted or not a recording. */
+int SPlayInternal_KeyFits(const char *path, const char *key16);
+
+/* The picture size the recording's first sequence parameter set gives (not encrypted in an
+ * encrypted recording); 0 when there is none near the start. */
+int SPlayInternal_StreamPictureSize(const char *path, int32_t *width, int32_t *height);
+
+/* Decoding every frame of a recording in file order to find its damage. */
+typedef struct SPLAY_DAMAGE_RANGE {
+    uint32_t firstFrame, lastFrame; /* inclusive */
+    uint64_t fromByte, toByte;      /* where in the file the damage lies */
+    int32_t hasTime;                /* 1: `time` is the recorder's time of firstFrame */
+    SPLAY_TIME time;
+} SPLAY_DAMAGE_RANGE;
+typedef struct SPLAY_VERIFY_RESULT {
+    uint32_t frames;   /* frames the recording holds, damaged ones included */
+    uint32_t intact;   /* of which decoded without error */
+    int32_t cancelled; /* the progress callback stopped the pass */
+    uint32_t rangeCount;
+    SPLAY_DAMAGE_RANGE *ranges;
+} SPLAY_VERIFY_RESULT;
+/* Called now and then from the verifying thread; returning 0 cancels. */
+typedef int (*SPLAY_VERIFY_PROGRESS)(uint64_t bytesDone, uint64_t bytesTotal, void *user);
+/* 0 and *result (freed with SPlayInternal_FreeVerifyResult) when the pass was made; otherwise
+ * the SPLAY_ error that kept it from being made (not a recording, the key, ...). key16 may be
+ * null; decoderThreads 0: the decoder's choice. */
+uint32_t SPlayInternal_Verify(const char *path, const char *key16, int32_t decoderThreads,
+                              SPLAY_VERIFY_PROGRESS progress, void *user, SPLAY_VERIFY_RESULT **result);
+void SPlayInternal_FreeVerifyResult(SPLAY_VERIFY_RESULT *result);
+
 /* Counters of a port's player, from its Play to its Stop. */
 typedef struct SPLAY_PLAYER_STATS {
     uint64_t presented;      /* pictures shown */

@@ -62,7 +62,7 @@ void Port::start() {
     file.cursor = std::move(cursor);
 
     const MediaInfo &info = file.info;
-    FrameIndex::Source src{info.path, info.payloadOffset, info.programStream, info.codec, info.fps};
+    FrameIndex::Source src{info.path, info.payloadOffset, info.programStream, info.codec, info.fps, info.pesAligned};
     file.index->start(src, [this] {
         // On the indexing thread, which the port waits for when the file closes: the callback
         // is read when it is due, and runs as a library thread.

@@ -26,6 +26,7 @@ struct DecodedFrame {
     std::uint32_t timeMs = 0;   // from the start of the recording
     bool key = false;
     std::optional<korvex::fmt::FrameMetadata> meta;
+    std::uint64_t offset = 0;   // where its access unit starts in the file
 
     DecodedFrame clone() const {
         DecodedFrame c;
@@ -35,6 +36,7 @@ struct DecodedFrame {
         c.timeMs = timeMs;
         c.key = key;
         c.meta = meta;
+        c.offset = offset;
         return c;
     }
 };

@@ -24,7 +24,7 @@ bool FrameCursor::open(int decoderThreads) {
         error_ = SPLAY_OPEN_FILE_ERROR;
         return false;
     }
-    demux_ = makeDemuxer(reader_, info_.programStream, info_.codec);
+    demux_ = makeDemuxer(reader_, info_.programStream, info_.codec, info_.pesAligned);
     demux_->setWantPayload(true);
     demux_->setWantAudio(true);
     if (!decoder_.open(info_.codec, decoderThreads)) {
@@ -58,7 +58,8 @@ std::int64_t FrameCursor::frameDuration() const {
 
 std::uint32_t FrameCursor::timeOf(std::uint32_t frame, std::int64_t pts) const {
     IndexSnapshot s = index_.snapshot();
-    if (pts >= 0 && s.firstPts >= 0 && pts >= s.firstPts) return static_cast<std::uint32_t>((pts - s.firstPts) / 90);
+    if (pts >= 0 && s.firstPts >= 0 && s.discontinuities == 0 && ptsDelta(s.firstPts, pts) >= 0)
+        return static_cast<std::uint32_t>(ptsDelta(s.firstPts, pts) / 90);
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(frame) * frameDuration() / 90);
 }
 
@@ -97,6 +98,7 @@ bool FrameCursor::feed() {
             for (auto &a : demux_->audio()) onAudio(std::move(a));
         }
         demux_->audio().clear();
+        ++unitsRead_;
         if (au.meta && onMetadata) onMetadata(*au.meta);
         if (!decryptInPlace(au)) {
             error_ = SPLAY_KEY_ERROR;
@@ -104,8 +106,12 @@ bool FrameCursor::feed() {
         }
         if (skipUnit && skipUnit(au)) continue;
         const std::int64_t tag = nextTag_++;
-        pending_[tag] = Pending{au.pts, au.key, std::move(au.meta)};
-        if (!decoder_.send(au.data.data(), au.data.size(), tag)) pending_.erase(tag);
+        pending_[tag] = Pending{au.pts, au.key, std::move(au.meta), au.offset};
+        ++unitsFed_;
+        if (!decoder_.send(au.data.data(), au.data.size(), tag)) {
+            pending_.erase(tag);
+            ++unitsRefused_;
+        }
         // Tags of pictures that never came out (damaged units) must not pile up.
         while (pending_.size() > 256) pending_.erase(pending_.begin());
         return true;
@@ -127,8 +133,12 @@ void FrameCursor::emit(std::int64_t tag, DecodedFrame &out) {
     pending_.erase(pending_.begin(), pending_.lower_bound(tag - kReorderWindow));
     std::uint32_t number;
     const std::int64_t dur = frameDuration();
-    if (info.pts >= 0 && anchorPts_ >= 0 && info.pts >= anchorPts_)
-        number = anchorFrame_ + static_cast<std::uint32_t>(std::llround(double(info.pts - anchorPts_) / double(dur)));
+    // Measured from the key frame, across a wrap of the time stamps; a stamp further on than
+    // the units read since the key frame can reach (a join of two recordings inside the group)
+    // is not used.
+    const std::int64_t since = info.pts >= 0 && anchorPts_ >= 0 ? ptsDelta(anchorPts_, info.pts) : -1;
+    if (since >= 0 && since <= (std::int64_t(unitsRead_) + kReorderWindow) * dur)
+        number = anchorFrame_ + static_cast<std::uint32_t>(std::llround(double(since) / double(dur)));
     else
         number = anchorFrame_ + outCount_;
     if (lastNumber_ && number <= *lastNumber_) number = *lastNumber_ + 1;
@@ -140,6 +150,7 @@ void FrameCursor::emit(std::int64_t tag, DecodedFrame &out) {
     out.pts = info.pts;
     out.key = info.key;
     out.meta = std::move(info.meta);
+    out.offset = info.offset;
     out.timeMs = timeOf(number, info.pts);
 }
 
@@ -167,12 +178,13 @@ bool FrameCursor::restartAt(const KeyEntry &key) {
     if (!demux_) return false;
     decoder_.flush();
     pending_.clear();
-    demux_->seek(key.offset);
+    demux_->seek(key.offset, key.unitInPes);
     inputDone_ = false;
     drained_ = false;
     anchorFrame_ = key.frame;
     anchorPts_ = key.pts;
     outCount_ = 0;
+    unitsFed_ = unitsRefused_ = unitsRead_ = 0;
     lastNumber_.reset();
     return true;
 }
@@ -181,13 +193,13 @@ bool FrameCursor::estimateKeyFor(std::uint32_t target, KeyEntry &key) {
     // The index has not reached the target yet: guess the byte position from the scanned
     // part's byte rate, find a key frame there and read its number from its time stamp.
     IndexSnapshot s = index_.snapshot();
-    if (!info_.programStream || s.scannedFrames == 0 || s.firstPts < 0) return false;
+    if (!info_.programStream || s.scannedFrames == 0 || s.firstPts < 0 || s.discontinuities) return false;
     const double bytesPerFrame = double(s.scannedBytes - info_.payloadOffset) / s.scannedFrames;
     const std::int64_t dur = frameDuration();
     double guess = double(info_.payloadOffset) + bytesPerFrame * target;
     FileReader reader;
     if (!reader.open(info_.path)) return false;
-    PsDemuxer d(reader, info_.codec);
+    PsDemuxer d(reader, info_.codec, info_.pesAligned);
     d.setWantPayload(false);
     for (int attempt = 0; attempt < kEstimateTries; ++attempt) {
         const std::uint64_t at = static_cast<std::uint64_t>(std::max(guess, double(info_.payloadOffset)));
@@ -204,7 +216,10 @@ bool FrameCursor::estimateKeyFor(std::uint32_t target, KeyEntry &key) {
                 KeyEntry k;
                 k.offset = au.offset;
                 k.pts = au.pts;
-                k.frame = static_cast<std::uint32_t>(std::llround(double(au.pts - s.firstPts) / double(dur)));
+                k.unitInPes = au.unitInPes;
+                const std::int64_t since = ptsDelta(s.firstPts, au.pts);
+                if (since < 0) continue;
+                k.frame = static_cast<std::uint32_t>(std::llround(double(since) / double(dur)));
                 found = k;
                 break;
             }

@@ -39,6 +39,11 @@ public:
     bool restartAt(const KeyEntry &key);
 
     std::uint32_t error() const { return error_; }
+    // Access units handed to the decoder since the last restart, and those it refused.
+    std::uint64_t unitsFed() const { return unitsFed_; }
+    std::uint64_t unitsRefused() const { return unitsRefused_; }
+    // Bytes read so far (progress of a pass through the file).
+    std::uint64_t position() const { return demux_ ? demux_->position() : 0; }
     // Frame duration in 90 kHz units.
     std::int64_t frameDuration() const;
     std::uint32_t timeOf(std::uint32_t frame, std::int64_t pts) const;
@@ -64,6 +69,7 @@ private:
         std::int64_t pts = -1;
         bool key = false;
         std::optional<korvex::fmt::FrameMetadata> meta;
+        std::uint64_t offset = 0;
     };
     void emit(std::int64_t tag, DecodedFrame &out);
     bool feed();  // one access unit into the decoder; false at the end of input
@@ -86,6 +92,8 @@ private:
     std::uint32_t anchorFrame_ = 0;
     std::int64_t anchorPts_ = -1;
     std::uint32_t outCount_ = 0;
+    std::uint64_t unitsFed_ = 0, unitsRefused_ = 0;
+    std::uint64_t unitsRead_ = 0;  // access units read since the restart, skipped ones too
     std::optional<std::uint32_t> lastNumber_;
     std::uint32_t error_ = 0;
     FramePtr scratch_;

@@ -19,7 +19,21 @@ struct AccessUnit {
     std::int64_t dts = -1;
     bool key = false;
     std::optional<korvex::fmt::FrameMetadata> meta;
+    // Access units that started earlier in the same PES packet (general-purpose layouts only):
+    // with `offset` it finds the unit again after a seek.
+    std::uint32_t unitInPes = 0;
+    // The unit opens a PES packet that has its time stamp, and no other time stamp falls inside
+    // it: the layout a recorder writes.
+    bool pesAligned = true;
 };
+
+// 90 kHz time stamps are 33-bit and wrap after 26.5 hours: the distance from `from` to `to`
+// the short way round, negative when `to` is earlier.
+inline std::int64_t ptsDelta(std::int64_t from, std::int64_t to) {
+    constexpr std::int64_t kRange = std::int64_t(1) << 33;
+    const std::int64_t d = (to - from) & (kRange - 1);
+    return d >= kRange / 2 ? d - kRange : d;
+}
 
 struct AudioChunk {
     std::vector<std::uint8_t> data;

@@ -5,8 +5,8 @@
 
 namespace splay {
 
-std::unique_ptr<Demuxer> makeDemuxer(FileReader &reader, bool programStream, Codec codec) {
-    if (programStream) return std::make_unique<PsDemuxer>(reader, codec);
+std::unique_ptr<Demuxer> makeDemuxer(FileReader &reader, bool programStream, Codec codec, bool pesAligned) {
+    if (programStream) return std::make_unique<PsDemuxer>(reader, codec, pesAligned);
     return std::make_unique<EsDemuxer>(reader, codec);
 }
 

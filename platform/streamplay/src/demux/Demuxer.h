@@ -15,8 +15,9 @@ class Demuxer {
 public:
     virtual ~Demuxer() = default;
     // Continues at a byte offset; a following next() returns the first access unit that
-    // starts at or after it.
-    virtual void seek(std::uint64_t offset) = 0;
+    // starts at or after it, or, in a stream whose packets are not cut on frame boundaries, the
+    // `skipUnits`-th one that starts in the packet there (AccessUnit::unitInPes).
+    virtual void seek(std::uint64_t offset, std::uint32_t skipUnits = 0) = 0;
     // The next access unit in file order; false at the end of the file.
     virtual bool next(AccessUnit &au) = 0;
     // Without payload the demuxer only classifies access units (used to index at disk speed).
@@ -32,7 +33,9 @@ protected:
     std::deque<AudioChunk> audio_;
 };
 
-// The demuxer for a file's container, reading through `reader`.
-std::unique_ptr<Demuxer> makeDemuxer(FileReader &reader, bool programStream, Codec codec);
+// The demuxer for a file's container, reading through `reader`. A Program Stream whose every
+// frame opens its own PES packet (`pesAligned`, what the probe found) is read on the fast path;
+// any other is split into access units from the elementary stream itself.
+std::unique_ptr<Demuxer> makeDemuxer(FileReader &reader, bool programStream, Codec codec, bool pesAligned = false);
 
 }  // namespace splay

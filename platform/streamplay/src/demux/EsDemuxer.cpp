@@ -8,7 +8,7 @@ constexpr std::size_t kMaxAccessUnit = 32u << 20;
 
 EsDemuxer::EsDemuxer(FileReader &reader, Codec codec) : reader_(reader) { codec_ = codec; }
 
-void EsDemuxer::seek(std::uint64_t offset) { reader_.seek(offset); }
+void EsDemuxer::seek(std::uint64_t offset, std::uint32_t) { reader_.seek(offset); }
 
 bool EsDemuxer::next(AccessUnit &au) {
     // Find the first start code at or after the position.

@@ -9,7 +9,7 @@ namespace splay {
 class EsDemuxer final : public Demuxer {
 public:
     EsDemuxer(FileReader &reader, Codec codec);
-    void seek(std::uint64_t offset) override;
+    void seek(std::uint64_t offset, std::uint32_t skipUnits = 0) override;
     bool next(AccessUnit &au) override;
     void setWantPayload(bool want) override { wantPayload_ = want; }
     void setWantAudio(bool) override {}

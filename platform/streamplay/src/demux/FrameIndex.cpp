@@ -10,6 +10,10 @@ namespace splay {
 namespace {
 constexpr std::size_t kEarlyPtsSamples = 64;
 constexpr std::uint32_t kPublishEvery = 256;  // access units between progress publications
+// Time stamps that go back further than B-frame reordering can, or forward by more than a
+// recorder's pause, start a new run of frame numbers (a recording joined from two).
+constexpr std::int64_t kJumpBack = 90000;
+constexpr std::int64_t kJumpAhead = 90000 * 60;
 
 // The smallest positive step between time stamps: the frame duration of a constant-rate stream.
 std::int64_t minStep(std::vector<std::int64_t> v) {
@@ -80,7 +84,7 @@ void FrameIndex::run(Source src) {
         cv_.notify_all();
         return;
     }
-    std::unique_ptr<Demuxer> demux = makeDemuxer(reader, src.programStream, src.codec);
+    std::unique_ptr<Demuxer> demux = makeDemuxer(reader, src.programStream, src.codec, src.pesAligned);
     demux->setWantPayload(false);
     demux->seek(src.payloadOffset);
 
@@ -107,23 +111,47 @@ void FrameIndex::run(Source src) {
         cv_.notify_all();
     };
     std::uint32_t auCount = 0;
-    std::int64_t maxFrame = -1;
+    std::int64_t maxFrame = -1;    // largest number given
+    std::int64_t maxByPts = -1;    // largest number read from a time stamp
+    // The run of time stamps being read: its first PTS and the number of that frame. The 33-bit
+    // wrap is crossed by measuring from the run's start the short way round.
+    std::int64_t runPts = -1, runFrame = 0, prevPts = -1;
     while (!cancel_ && demux->next(au)) {
         if (au.pts >= 0) {
-            if (local.firstPts < 0) local.firstPts = au.pts;
-            if (au.pts > local.lastPts) local.lastPts = au.pts;
+            if (local.firstPts < 0) {
+                local.firstPts = runPts = au.pts;
+            } else if (dur > 0) {
+                const std::int64_t step = ptsDelta(prevPts, au.pts);
+                if (step < -kJumpBack || step > kJumpAhead) {
+                    runPts = au.pts;
+                    runFrame = maxFrame + 1;
+                    ++local.discontinuities;
+                }
+            }
+            if (prevPts < 0 || ptsDelta(local.lastPts, au.pts) > 0 || local.discontinuities) local.lastPts = au.pts;
+            prevPts = au.pts;
             if (early.size() < kEarlyPtsSamples) {
                 early.push_back(au.pts);
                 if (dur == 0 && early.size() >= 16) dur = minStep(early);
             }
         }
-        std::uint32_t number = auCount;
-        const bool byPts = dur > 0 && au.pts >= 0 && local.firstPts >= 0 && au.pts >= local.firstPts;
-        if (byPts) number = static_cast<std::uint32_t>((au.pts - local.firstPts + dur / 2) / dur);
+        std::int64_t number = auCount;
+        const std::int64_t sinceRun = au.pts >= 0 && runPts >= 0 ? ptsDelta(runPts, au.pts) : -1;
+        const bool byPts = dur > 0 && sinceRun >= 0;
+        if (byPts) {
+            number = runFrame + (sinceRun + dur / 2) / dur;
+            maxByPts = std::max(maxByPts, number);
+        } else {
+            // Without a time stamp of its own (a general-purpose muxer gives one only to the
+            // first frame starting in a packet) a frame is counted; at a key frame, which is
+            // shown after everything decoded before it, that count is its number.
+            number = std::max<std::int64_t>(auCount, maxByPts + 1);
+        }
         if (au.key || auCount == 0) {
             KeyEntry k;
             k.offset = au.offset;
-            k.frame = number;
+            k.unitInPes = au.unitInPes;
+            k.frame = static_cast<std::uint32_t>(number);
             k.pts = au.pts;
             if (au.meta && au.meta->time) {
                 k.globalTime = korvex::fmt::packGlobalTime(*au.meta->time);
@@ -138,8 +166,10 @@ void FrameIndex::run(Source src) {
             }
         }
         ++auCount;
-        if (byPts) maxFrame = std::max<std::int64_t>(maxFrame, number);
-        local.scannedFrames = byPts ? static_cast<std::uint32_t>(std::max<std::int64_t>(maxFrame + 1, 0)) : auCount;
+        maxFrame = std::max(maxFrame, number);
+        // Counted frames make the total when time stamps are missing; time stamps make it when
+        // damage swallowed frames.
+        local.scannedFrames = static_cast<std::uint32_t>(std::max<std::int64_t>(maxByPts + 1, auCount));
         // The first key frame is published at once: opening waits for it.
         if (++sincePublish >= kPublishEvery || auCount == 1) {
             sincePublish = 0;

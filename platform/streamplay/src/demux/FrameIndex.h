@@ -21,6 +21,7 @@ struct KeyEntry {
     std::int64_t pts = -1;      // 90 kHz, -1 without time stamps
     std::uint32_t globalTime = 0;  // packed absolute time, 0 when unknown
     std::uint16_t globalMs = 0;
+    std::uint32_t unitInPes = 0;  // AccessUnit::unitInPes, for the seek
 };
 
 struct IndexSnapshot {
@@ -28,7 +29,10 @@ struct IndexSnapshot {
     std::uint32_t scannedFrames = 0;   // access units seen so far
     std::uint64_t scannedBytes = 0;
     std::int64_t firstPts = -1;
-    std::int64_t lastPts = -1;         // largest PTS seen
+    std::int64_t lastPts = -1;         // PTS of the last frame in time order
+    // Places where the time stamps jump (recordings joined into one): frame numbers continue
+    // across them, so times come from the numbers rather than from the time stamps.
+    std::uint32_t discontinuities = 0;
 };
 
 class FrameIndex {
@@ -39,6 +43,7 @@ public:
         bool programStream = true;
         Codec codec = Codec::Unknown;
         int fps = 0;  // from the file header; 0 = learn the frame duration from the time stamps
+        bool pesAligned = true;  // MediaInfo::pesAligned
     };
 
     FrameIndex() = default;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "decode/AudioDecoder.h"
 #include "demux/AccessUnit.h"
 #include "korvex/Format.h"
 
@@ -14,9 +15,15 @@ struct MediaInfo {
     korvex::fmt::FileHeader header;
     std::uint64_t payloadOffset = 0;
     bool programStream = true;
+    // Every frame opens a PES packet with its time stamp (the recorders' layout, read on the
+    // fast path); false for Program Streams packed like a general-purpose muxer's.
+    bool pesAligned = true;
     Codec codec = Codec::Unknown;
     int fps = 0;  // 0 = unknown, take it from the time stamps
     bool encrypted = false;
+    // The sound: G.711 as the header or the stream map says, MPEG audio or AAC as the map says
+    // (MPEG audio for audio packets without a map), or none.
+    AudioKind audio = AudioKind::None;
     std::uint64_t fileSize = 0;
 };
 

@@ -14,17 +14,65 @@ std::int64_t readTimestamp(const std::uint8_t *p) {
 
 bool isPesStreamId(std::uint8_t id) { return id >= 0xBB; }
 
+// Metadata records kept for one video packet; more is damage.
+constexpr std::size_t kMaxPendingMeta = 256;
+
+struct PesHeader {
+    std::size_t payloadAt = 0;
+    std::int64_t pts = -1, dts = -1;
+};
+
+// The header of an audio or video PES packet, MPEG-2 or MPEG-1 syntax; `have` bytes from its
+// start code are in memory. False when it is neither or does not fit.
+bool parsePesHeader(const std::uint8_t *p, std::size_t have, PesHeader &h) {
+    if (have < 7) return false;
+    if ((p[6] & 0xC0) == 0x80) {
+        if (have < 9) return false;
+        const std::size_t hdrLen = p[8];
+        const int flags = p[7] >> 6;
+        h.payloadAt = 9 + hdrLen;
+        if ((flags & 2) && have >= 14 && hdrLen >= 5) h.pts = readTimestamp(p + 9);
+        if (flags == 3 && have >= 19 && hdrLen >= 10) h.dts = readTimestamp(p + 14);
+        return h.payloadAt <= have;
+    }
+    std::size_t i = 6;
+    while (i < have && i < 6 + 16 && p[i] == 0xFF) ++i;  // stuffing
+    if (i < have && (p[i] & 0xC0) == 0x40) i += 2;        // STD buffer size
+    if (i >= have) return false;
+    if ((p[i] & 0xF0) == 0x20) {
+        if (i + 5 > have) return false;
+        h.pts = readTimestamp(p + i);
+        i += 5;
+    } else if ((p[i] & 0xF0) == 0x30) {
+        if (i + 10 > have) return false;
+        h.pts = readTimestamp(p + i);
+        h.dts = readTimestamp(p + i + 5);
+        i += 10;
+    } else if (p[i] == 0x0F) {
+        i += 1;
+    } else {
+        return false;
+    }
+    h.payloadAt = i;
+    return true;
+}
+
 }  // namespace
 
-PsDemuxer::PsDemuxer(FileReader &reader, Codec hint) : reader_(reader) { codec_ = hint; }
+PsDemuxer::PsDemuxer(FileReader &reader, Codec hint, bool pesAligned) : reader_(reader), pesAligned_(pesAligned) {
+    codec_ = hint;
+    splitter_.setCodec(hint);
+}
 
-void PsDemuxer::seek(std::uint64_t offset) {
+void PsDemuxer::seek(std::uint64_t offset, std::uint32_t skipUnits) {
     reader_.seek(offset);
     havePack_ = false;
     pendingMeta_.reset();
+    pendingSplitMeta_.clear();
     inAu_ = false;
     cur_ = AccessUnit{};
     audio_.clear();
+    splitter_.reset(skipUnits);
 }
 
 bool PsDemuxer::resync() {
@@ -90,20 +138,74 @@ void PsDemuxer::finishInto(AccessUnit &au) {
     inAu_ = false;
 }
 
-bool PsDemuxer::next(AccessUnit &au) {
+bool PsDemuxer::next(AccessUnit &au) { return pesAligned_ ? nextAligned(au) : nextSplit(au); }
+
+bool PsDemuxer::nextAligned(AccessUnit &au) {
+    for (;;) {
+        VideoPes v;
+        const Step s = step(v);
+        if (s == Step::End) {
+            if (!inAu_) return false;
+            finishInto(au);
+            return true;
+        }
+        if (s == Step::Other) continue;
+        if (v.pts >= 0 && inAu_) {
+            // A new frame begins: hand out the finished one; this PES is read again next time.
+            finishInto(au);
+            return true;
+        }
+        if (!inAu_) {
+            inAu_ = true;
+            classified_ = false;
+            cur_.offset = havePack_ ? lastPack_ : v.unitStart;
+            cur_.pts = v.pts;
+            cur_.dts = v.dts >= 0 ? v.dts : v.pts;
+            cur_.meta = std::move(pendingMeta_);
+            pendingMeta_.reset();
+            if (codec_ == Codec::Unknown) codec_ = korvex::fmt::detectElementaryStream(v.payload, v.size);
+        }
+        appendVideo(v.payload, v.size);
+        reader_.skip(v.total);
+        havePack_ = havePack_ && v.id != 0xE0;  // a continuation PES gets its own pack
+    }
+}
+
+bool PsDemuxer::nextSplit(AccessUnit &au) {
+    for (;;) {
+        if (codec_ != Codec::Unknown && splitter_.codec() == Codec::Unknown) splitter_.setCodec(codec_);
+        if (splitter_.pop(au, wantPayload_, false)) break;
+        VideoPes v;
+        const Step s = step(v);
+        if (s == Step::End) {
+            if (!splitter_.pop(au, wantPayload_, true)) return false;
+            break;
+        }
+        if (s == Step::Other) continue;
+        AccessUnitSplitter::Packet packet;
+        packet.offset = havePack_ ? lastPack_ : v.unitStart;
+        packet.pts = v.pts;
+        packet.dts = v.dts;
+        packet.meta = std::move(pendingSplitMeta_);
+        pendingSplitMeta_.clear();
+        splitter_.push(v.payload, v.size, std::move(packet));
+        reader_.skip(v.total);
+        havePack_ = havePack_ && v.id != 0xE0;
+    }
+    if (codec_ == Codec::Unknown) codec_ = splitter_.codec();
+    return true;
+}
+
+PsDemuxer::Step PsDemuxer::step(VideoPes &v) {
     for (;;) {
         std::size_t avail = 0;
         const std::uint8_t *p = reader_.peek(14, &avail);
         if (!p || avail < 4) {
             reader_.skip(avail);
-            if (inAu_) {
-                finishInto(au);
-                return true;
-            }
-            return false;
+            return Step::End;
         }
         if (p[0] != 0 || p[1] != 0 || p[2] != 1 || (p[3] != 0xBA && p[3] != 0xB9 && !isPesStreamId(p[3]))) {
-            resync();  // at the end of the file the branch above finishes the frame
+            resync();  // at the end of the file the branch above ends the walk
             continue;
         }
         const std::uint8_t id = p[3];
@@ -125,11 +227,11 @@ bool PsDemuxer::next(AccessUnit &au) {
             lastPack_ = reader_.position();
             havePack_ = true;
             reader_.skip(len);
-            continue;
+            return Step::Other;
         }
         if (id == 0xB9) {
             reader_.skip(4);
-            continue;
+            return Step::Other;
         }
         if (avail < 6) {
             reader_.skip(avail);
@@ -149,45 +251,32 @@ bool PsDemuxer::next(AccessUnit &au) {
             parsePsm(p, have);
         } else if (id == 0xBF) {
             korvex::fmt::FrameMetadata m;
-            if (korvex::fmt::decodeMetadata(p + 6, have - 6, m)) pendingMeta_ = std::move(m);
+            if (korvex::fmt::decodeMetadata(p + 6, have - 6, m)) {
+                if (pesAligned_) pendingMeta_ = std::move(m);
+                else if (pendingSplitMeta_.size() < kMaxPendingMeta) pendingSplitMeta_.push_back(std::move(m));
+                sawMetadata_ = true;
+            }
         } else if ((id & 0xF0) == 0xE0 || (id & 0xE0) == 0xC0) {
-            if (have >= 9 && (p[6] & 0xC0) == 0x80) {
-                const std::size_t hdrLen = p[8];
-                const std::size_t payloadAt = 9 + hdrLen;
-                const int ptsFlags = p[7] >> 6;
-                std::int64_t pts = -1, dts = -1;
-                if ((ptsFlags & 2) && have >= 14 && hdrLen >= 5) pts = readTimestamp(p + 9);
-                if (ptsFlags == 3 && have >= 19 && hdrLen >= 10) dts = readTimestamp(p + 14);
-                if (payloadAt <= have) {
-                    const std::uint8_t *payload = p + payloadAt;
-                    const std::size_t plen = have - payloadAt;
-                    if ((id & 0xF0) == 0xE0) {
-                        if (pts >= 0 && inAu_) {
-                            // A new frame begins: hand out the finished one first and come
-                            // back to this PES on the next call.
-                            finishInto(au);
-                            reader_.seek(unitStart);
-                            return true;
-                        }
-                        if (!inAu_) {
-                            inAu_ = true;
-                            classified_ = false;
-                            cur_.offset = havePack_ ? lastPack_ : unitStart;
-                            cur_.pts = pts;
-                            cur_.dts = dts >= 0 ? dts : pts;
-                            cur_.meta = std::move(pendingMeta_);
-                            pendingMeta_.reset();
-                            if (codec_ == Codec::Unknown) codec_ = korvex::fmt::detectElementaryStream(payload, plen);
-                        }
-                        appendVideo(payload, plen);
-                    } else if (wantAudio_) {
-                        audio_.push_back(AudioChunk{std::vector<std::uint8_t>(payload, payload + plen), pts});
-                    }
+            PesHeader h;
+            if (parsePesHeader(p, have, h)) {
+                const std::uint8_t *payload = p + h.payloadAt;
+                const std::size_t plen = have - h.payloadAt;
+                if ((id & 0xF0) == 0xE0) {
+                    v.payload = payload;
+                    v.size = plen;
+                    v.pts = h.pts;
+                    v.dts = h.dts;
+                    v.unitStart = unitStart;
+                    v.total = total;
+                    v.id = id;
+                    return Step::Video;
                 }
+                if (wantAudio_) audio_.push_back(AudioChunk{std::vector<std::uint8_t>(payload, payload + plen), h.pts});
             }
         }
         reader_.skip(total);
-        havePack_ = havePack_ && id != 0xE0;  // a continuation PES gets its own pack
+        havePack_ = havePack_ && id != 0xE0;
+        return Step::Other;
     }
 }
 

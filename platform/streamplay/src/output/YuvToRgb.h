@@ -6,7 +6,7 @@
 // fixed point (Y and the colour differences times 8, multiplied keeping the high half), each
 // colour sample standing for its 2 x 2 pixels. So a picture looks exactly as it did when
 // libswscale converted it (at the sizes where libswscale used that converter: even heights and
-// widths a multiple of 16; elsewhere it interpolated the colour planes), and the colour
+// widths a multiple of 16; elsewhere it takes other paths), and the colour
 // adjustment that follows gives the same pixels. It is
 // done here because libswscale's converter, using at most 128-bit registers, cost a third of
 // presenting a picture; this one does sixteen pixels a step with AVX2 where the processor has

@@ -47,10 +47,8 @@ Decoder::Decoder(const PlayerSetup &setup, const PlayerPlan &plan, FrameQueue &q
       policy_(setup.file->info.codec) {
     const MediaInfo &info = s_.file->info;
     cache_.setCapacity(plan_.cacheFrames);
-    hasSound_ = info.programStream && (!info.hasHeader || info.header.audio != korvex::fmt::kAudioNone);
-    if (hasSound_)
-        hasSound_ = audioDecoder_.open(info.hasHeader && info.header.audio == korvex::fmt::kAudioUlaw,
-                                       info.hasHeader && info.header.sampleRate ? int(info.header.sampleRate) : 8000);
+    hasSound_ = info.programStream && info.audio != AudioKind::None &&
+                audioDecoder_.open(info.audio, info.hasHeader && info.header.sampleRate ? int(info.header.sampleRate) : 8000);
     throwB_ = s_.throwB;
     cursor_.onAudio = [this](AudioChunk &&c) { onAudio(std::move(c)); };
     cursor_.skipUnit = [this](const AccessUnit &au) { return policy_.skip(au); };
@@ -430,7 +428,7 @@ void Decoder::onAudio(AudioChunk &&chunk) {
         return;
     AudioOutput &out = AudioOutput::instance();
     if (!out.owns(s_.port)) return;
-    const std::int64_t ptsUs = (chunk.pts - firstPts_) * 1000 / 90;
+    const std::int64_t ptsUs = ptsDelta(firstPts_, chunk.pts) * 1000 / 90;
     if (ptsUs < 0) return;
     samples_.clear();
     if (!audioDecoder_.decode(chunk.data.data(), chunk.data.size(), samples_)) return;

@@ -1,0 +1,27 @@
+// The usage text, made from the subcommand table so that it lists exactly what main() runs.
+#include <cstdio>
+
+#include "CliCommon.h"
+#include "Commands.h"
+
+namespace korvex::cli {
+
+void printUsage(std::FILE *to) {
+    bool first = true;
+    for (const Command &c : kCommands) {
+        std::fprintf(to, "%s korvex-cli %.*s %s\n", first ? "usage:" : "      ", int(c.name.size()), c.name.data(),
+                     c.usage);
+        first = false;
+    }
+    std::fprintf(to,
+                 "       korvex-cli --help | --version\n"
+                 "       --key KEY: the key of an encrypted recording (else the player's stream key)\n");
+}
+
+int usage(const char *msg) {
+    if (msg) std::fprintf(stderr, "korvex-cli: %s\n", msg);
+    printUsage(stderr);
+    return kExitUsage;
+}
+
+}  // namespace korvex::cli
