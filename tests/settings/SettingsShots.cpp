@@ -67,6 +67,8 @@ int main(int argc, char **argv) {
     if (!window.OpenPlayFile()) return 1;
     // A picture a little brighter and more saturated than recorded.
     window.StorePlayerSetColour({80, 64, 90, 64});
+    // Snapshots into the station's evidence folders, the continuous ones as JPEG.
+    window.StorePlayerSetCapture({"/srv/evidence/snapshots", 0, "/srv/evidence/continuous", 1});
     QTest::qWait(500);
 
     int status = 0;
