@@ -11,11 +11,14 @@
 // a process of its own, so the window's own loops (the open dialog's among them) keep running.
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QMenu>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "AppFont.h"
 #include "CKorvexDlg.h"
@@ -29,12 +32,20 @@ using namespace korvex::cmd;
 
 namespace {
 
+// How long one xdotool run and the whole scenario may take: a loaded machine gets its time,
+// and a step that cannot happen ends the run instead of hanging it.
+constexpr const char *kStepLimitSeconds = "15";
+constexpr int kScenarioLimitMs = 150000;
+
 // Runs xdotool with `args` and lets the window work until it has finished.
 bool Xdotool(const QStringList &args) {
     QProcess process;
-    process.start(QStringLiteral("xdotool"), args);
+    process.start(QStringLiteral("timeout"), QStringList{kStepLimitSeconds, "xdotool"} + args);
     if (!process.waitForStarted(5000)) return false;
     while (process.state() != QProcess::NotRunning) QTest::qWait(10);
+    if (process.exitCode() != 0)
+        std::fprintf(stderr, "scenario: xdotool %s: exit %d\n", args.join(' ').toUtf8().constData(),
+                     process.exitCode());
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
@@ -134,14 +145,27 @@ int main(int argc, char **argv) {
     ClickControl(dlg, IDC_VIDEO);
     QTest::qWait(300);
 
-    // The open dialog: Ctrl+O, then the path typed into it while it runs.
-    QProcess open;
-    Xdotool({"windowactivate", "--sync", QString::number(dlg.winId())});
-    open.start(QStringLiteral("sh"), {"-c", "xdotool key --clearmodifiers ctrl+o; sleep 2; "
-                                            "xdotool type --delay 5 \"$0\"; sleep 0.5; xdotool key Return",
-                                      recording});
-    open.waitForStarted(5000);
-    while (open.state() != QProcess::NotRunning) QTest::qWait(10);
+    QTimer::singleShot(kScenarioLimitMs, [] {
+        std::printf("scenario=expired\n");
+        std::fflush(stdout);
+        std::_Exit(3);
+    });
+
+    // The open dialog: Ctrl+O, and once the dialog has the focus, the path typed into it.
+    QProcess typing;
+    QTimer dialogWatch;
+    QObject::connect(&dialogWatch, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isActiveWindow() || typing.state() != QProcess::NotRunning) return;
+        dialogWatch.stop();
+        std::fprintf(stderr, "scenario: the open dialog has the focus\n");
+        typing.start(QStringLiteral("sh"), {"-c", "sleep 0.5; timeout 15 xdotool type --delay 5 \"$0\"; sleep 0.3; "
+                                                  "timeout 15 xdotool key Return",
+                                            recording});
+    });
+    dialogWatch.start(50);
+    std::fprintf(stderr, "scenario: Ctrl+O\n");
+    Key(dlg, "ctrl+o");
     QTest::qWait(1500);
     Report(dlg, "open");
 
