@@ -72,10 +72,12 @@ double UiLatency() {
     if (path.empty()) return -1;
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The application lives for this measure only: one left to the end of the program would be
+    // torn down after the libraries it needs.
     static int argc = 1;
     static char name[] = "korvex-bench";
     static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    QApplication app(argc, argv);
 
     char settings[] = "/tmp/korvex-bench-ui-XXXXXX";
     if (!::mkdtemp(settings)) return -1;

@@ -362,7 +362,7 @@ TEST_F(Capture, EachTypeCountsItsOwnNamesAndThePicturesDecode) {
     }
     std::sort(endings.begin(), endings.end());
     EXPECT_EQ(endings, (std::vector<std::string>{"_00.bmp", "_00.jpeg", "_01.bmp", "_01.jpeg"}));
-    // Both of a type show the same still picture; nothing else was left in the folder.
+    // Four files and no more: no temporary file was left beside them.
     EXPECT_EQ(m_dlg->Player()->BmpCounter(), 2);
     EXPECT_EQ(m_dlg->Player()->JpegCounter(), 2);
 }
