@@ -41,6 +41,21 @@ void CKorvexDlg::OnCommand(int id) {
     case IDC_BTN_LAST_FRAME: StepBackward(); break;
     case IDC_BTN_GOTO_START: JumpToStart(true); break;
     case IDC_BTN_GOTO_END: JumpToEnd(true); break;
+    case ID_SPEED_UP:
+    case IDC_BTN_FASTER: SpeedUp(); break;
+    case ID_SPEED_DOWN:
+    case IDC_BTN_SLOWER: SpeedDown(); break;
+    case ID_PLAY_REVERSE:
+    case IDC_BTN_REVERSE: SwitchBackPlay(); break;
+    case ID_HIGH_SPEED_32: SetHighSpeed(32); break;
+    case ID_HIGH_SPEED_100: SetHighSpeed(100); break;
+    case ID_HIGH_SPEED_300: SetHighSpeed(300); break;
+    case ID_SOUND_UP: VolumeUp(); break;
+    case ID_SOUND_DOWN: VolumeDown(); break;
+    case ID_SOUND_MUTE:
+    case IDC_BTN_SOUND: SwitchSound(); break;
+    case ID_TOOL_CAPTURE: OnCapture(); break;
+    case ID_TOOL_CONTINUOUS_CAPTURE: OnContinuousCapture(); break;
     case ID_VIEW_WATERMARK: EvidenceTools().OnWatermark(); break;
     case ID_TOOL_CUT: EvidenceTools().OnCut(); break;
     case ID_TOOL_MERGE: LibraryTools().OnMerge(); break;
@@ -129,6 +144,12 @@ bool CKorvexDlg::HandleKey(int key, bool ctrl) {
     case Qt::Key_Right:
         ctrl ? JumpToEnd(true) : StepForward();
         return true;
+    case Qt::Key_Up:
+        if (!ctrl) VolumeUp();
+        return true;
+    case Qt::Key_Down:
+        if (!ctrl) VolumeDown();
+        return true;
     case Qt::Key_F2:
         if (!ctrl) PlayOrPause();
         return true;
@@ -174,6 +195,15 @@ bool CKorvexDlg::event(QEvent *event) {
         OnPlaylistDrop();
         return true;
     }
+    for (const int message : {korvex::WM_SLIDER_CHANGED, korvex::WM_SLIDER_SETTLED}) {
+        if (const auto *moved = korvex::CPostedMessageEvent::As(event, message)) {
+            const int control = static_cast<int>(moved->WParam());
+            const int pos = static_cast<int>(moved->LParam());
+            korvex::RemovePostedMessages(this, message);
+            OnSliderMoved(control, pos, message == korvex::WM_SLIDER_SETTLED);
+            return true;
+        }
+    }
     if (korvex::CPostedMessageEvent::As(event, korvex::WM_PLAY_PAUSE)) {
         korvex::RemovePostedMessages(this, korvex::WM_PLAY_PAUSE);
         PlayOrPause();
@@ -187,15 +217,14 @@ void CKorvexDlg::timerEvent(QTimerEvent *event) {
     case TIMER_STATUS:
         DrawStatus();
         break;
+    case TIMER_HIGH_SPEED:
+        OnHighSpeedTick();
+        break;
     case TIMER_PIC_TEXT:
-        m_timers.Kill(TIMER_PIC_TEXT);
-        {
-            std::lock_guard<std::mutex> lock(m_picTextMutex);
-            m_strPicText.clear();
-        }
-        // A still picture is drawn again without the text.
-        if (m_pPlayer && m_pPlayer->PlayState() == PLAY_STATE_PAUSED && m_pPlayer->Proxy())
-            m_pPlayer->Proxy()->RefreshPlay();
+        OnPicTextTick();
+        break;
+    case TIMER_CONTINUOUS_CAPTURE:
+        OnContinuousCaptureTick();
         break;
     default:
         QDialog::timerEvent(event);

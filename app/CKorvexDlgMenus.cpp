@@ -112,7 +112,11 @@ void CKorvexDlg::UpdateMenuState() {
         CheckCommand(menu, ID_VIEW_TEXT_IN, m_bShowIVS);
         CheckCommand(menu, ID_VIEW_MOVE_DETECT, m_bShowMD);
         CheckCommand(menu, ID_VIEW_FIXED_SIZE, m_bFixedSize);
+        CheckCommand(menu, ID_TOOL_CONTINUOUS_CAPTURE, m_bContinuousCapture);
     }
+    CheckCommand(m_pContextMenu, ID_HIGH_SPEED_32, m_nMultiTimes == 32);
+    CheckCommand(m_pContextMenu, ID_HIGH_SPEED_100, m_nMultiTimes == 100);
+    CheckCommand(m_pContextMenu, ID_HIGH_SPEED_300, m_nMultiTimes == 300);
     CheckCommand(m_pContextMenu, ID_VIEW_FULL_SCREEN, m_bFullScreen);
     for (const korvex::lang::LanguageEntry &e : korvex::lang::kLanguages)
         CheckCommand(m_pMainMenu, e.nMenuCommand, e.nNumber == Language());
