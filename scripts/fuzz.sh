@@ -6,8 +6,9 @@
 # build-fuzz/corpus/<target>/ from its seeds and regression inputs (tests/fuzz), so a later run
 # goes on from there; an input that crashes, leaks, hangs or runs out of memory is copied into
 # tests/fuzz/regressions/<target>/, which every CI run replays. Prints each target's coverage
-# (edges and features reached, from the seeds and at the end), corpus size and runs, and ends
-# with a failure status when anything was found. On a shared machine run it under nice.
+# (edges and features reached at the start and at the end), corpus size and runs, and ends
+# with a failure status when anything was found. KORVEX_FUZZ_FRESH=1 starts again from the
+# seeds and regressions alone. On a shared machine run it under nice.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 minutes=${1:-10}
@@ -40,6 +41,7 @@ summary=()
 for line in "${selected[@]}"; do
   IFS=$'\t' read -r name exe maxlen seeds dict regressions <<<"$line"
   corpus=$build/corpus/$name
+  [[ "${KORVEX_FUZZ_FRESH:-0}" == 1 ]] && rm -rf "$corpus"
   artifacts=$build/artifacts/$name
   log=$build/logs/$name.log
   mkdir -p "$corpus" "$artifacts" "$regressions" "$(dirname "$log")"
@@ -57,7 +59,8 @@ for line in "${selected[@]}"; do
     kept=$((kept + 1))
     mv "$f" "$f.kept"
   done
-  # Coverage from the seeds (INITED) and at the end (the last status line).
+  # Coverage at the start (the seeds, the regressions and the corpus of earlier runs) and at
+  # the end (the last status line).
   seedcov=$(grep -m1 'INITED' "$log" | sed -n 's/.*cov: \([0-9]*\) ft: \([0-9]*\).*/\1/p')
   last=$(grep -E '^#[0-9]+.*cov: ' "$log" | tail -1)
   cov=$(sed -n 's/.*cov: \([0-9]*\).*/\1/p' <<<"$last")
@@ -70,7 +73,7 @@ for line in "${selected[@]}"; do
     found=1
     grep -m3 -E 'ERROR|runtime error|SUMMARY' "$log" || true
   fi
-  summary+=("$(printf '%-10s edges %5s (seeds %5s)  features %6s  corpus %5s  runs %10s  %s' \
+  summary+=("$(printf '%-10s edges %5s (at start %5s)  features %6s  corpus %5s  runs %10s  %s' \
     "$name" "${cov:-?}" "${seedcov:-?}" "${ft:-?}" "${corp:-?}" "${runs:-?}" "$result")")
   echo "${summary[-1]}"
 done
