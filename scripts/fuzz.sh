@@ -44,6 +44,8 @@ for line in "${selected[@]}"; do
   [[ "${KORVEX_FUZZ_FRESH:-0}" == 1 ]] && rm -rf "$corpus"
   artifacts=$build/artifacts/$name
   log=$build/logs/$name.log
+  # What an earlier run found is in the regressions already.
+  rm -rf "$artifacts"
   mkdir -p "$corpus" "$artifacts" "$regressions" "$(dirname "$log")"
   inputs=("$corpus" "$seeds")
   [[ -n "$(ls -A "$regressions")" ]] && inputs+=("$regressions")
@@ -57,7 +59,6 @@ for line in "${selected[@]}"; do
     [[ -e "$f" ]] || continue
     [[ -e "$regressions/$(basename "$f")" ]] || cp "$f" "$regressions/"
     kept=$((kept + 1))
-    mv "$f" "$f.kept"
   done
   # Coverage at the start (the seeds, the regressions and the corpus of earlier runs) and at
   # the end (the last status line).
