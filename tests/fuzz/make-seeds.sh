@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the fuzz targets' seed inputs again (seeds/<target>/): small recordings made by
 # korvex-rec and slices of them, WAV and G.722.1 files made with ffmpeg and korvex-cli, two
-# language packs of res/lang and hand-made cases. Usage: make-seeds.sh BIN_DIR
+# language packs of res/lang and hand-made cases (further seeds, such as other recorders' ways of
+# laying out a stream, go beside them by hand). Usage: make-seeds.sh BIN_DIR
 # (the folder holding korvex-rec and korvex-cli, e.g. build-fuzz/bin).
 set -euo pipefail
 # x265 leaks on purpose when its encoder closes (tests/lsan.supp); the seeds do not care.
@@ -9,7 +10,7 @@ export ASAN_OPTIONS=detect_leaks=0
 bin=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 seeds=$here/seeds
-rm -rf "$seeds"
+# Only the files named here are written again; seeds added by hand beside them stay.
 mkdir -p "$seeds"/{stream,metadata,langpack,settings,g7221}
 
 # Recordings of ten small frames, two key frames each, covering the containers, codecs,
