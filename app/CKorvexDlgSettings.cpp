@@ -1,16 +1,7 @@
 // The main window's side of the player settings dialog: opening it on a page, and the values it
 // reads from the window and hands back.
-#include <QDir>
-#include <QStandardPaths>
-
 #include "CKorvexDlg.h"
 #include "CPlayerSetDlg.h"
-
-CaptureChoice CKorvexDlg::InitialCaptureChoice() {
-    QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (pictures.isEmpty()) pictures = QDir::homePath();
-    return {pictures, 0, pictures, 0};
-}
 
 void CKorvexDlg::OpenPlayerSettings(int page) {
     CPlayerSetDlg dialog(this, this, page);
@@ -48,3 +39,4 @@ void CKorvexDlg::ApplyPlayerSetToCore() {
     m_pPlayer->SetSettings(settings);
     m_pPlayer->ApplyPictureSettings();
 }
+

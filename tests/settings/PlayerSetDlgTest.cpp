@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -321,7 +322,36 @@ TEST_F(PlayerSetDlgTest, ChosenFoldersAreStoredWithoutTrailingSeparator) {
     qobject_cast<QLineEdit *>(dialog->Control(IDC_SET_CONTINUOUS_FOLDER))->setText(folder + "/");
     Button(*dialog, IDOK)->click();
     const CaptureChoice expected{"/", 0, folder, 1};
-    EXPECT_EQ(m_window->CaptureFolders(), expected);
+    EXPECT_EQ(m_window->Capture(), expected);
+}
+
+// The folders and types chosen here are where the next snapshots go, single and continuous.
+TEST_F(PlayerSetDlgTest, NextCapturesGoToTheChosenFolders) {
+    OpenRecording();
+    TempFolder single, continuous;
+    const QString singleFolder = QString::fromStdString(single.path().string());
+    const QString continuousFolder = QString::fromStdString(continuous.path().string());
+    {
+        auto dialog = Dialog(PAGE_CAPTURE);
+        dialog->TakeChosenFolder(singleFolder + "/");
+        qobject_cast<QComboBox *>(dialog->Control(IDC_SET_CAPTURE_TYPE))->setCurrentIndex(0);
+        dialog->ShowPage(PAGE_CONTINUOUS_CAPTURE);
+        dialog->TakeChosenFolder(continuousFolder);
+        qobject_cast<QComboBox *>(dialog->Control(IDC_SET_CONTINUOUS_TYPE))->setCurrentIndex(1);
+        Button(*dialog, IDOK)->click();
+    }
+    auto files = [](const QString &folder, const QString &pattern) {
+        return QDir(folder).entryList({pattern}, QDir::Files);
+    };
+    m_window->OnCommand(ID_TOOL_CAPTURE);
+    EXPECT_EQ(files(singleFolder, "capture_*.bmp").size(), 1);
+    EXPECT_TRUE(QString::fromStdString(m_window->Player()->LastCapturePath()).startsWith(singleFolder + "/capture_"));
+
+    m_window->OnCommand(ID_TOOL_CONTINUOUS_CAPTURE);
+    EXPECT_TRUE(WaitFor([&] { return files(continuousFolder, "capture_*.jpeg").size() >= 1; }, 5000));
+    m_window->OnCommand(ID_TOOL_CONTINUOUS_CAPTURE);
+    EXPECT_EQ(files(singleFolder, "*").size(), 1);
+    EXPECT_EQ(files(continuousFolder, "*.bmp").size(), 0);
 }
 
 // Each command opens the dialog on its page; a click on a page title shows that page.
