@@ -401,9 +401,9 @@ TEST_F(MenuWindow, MenusSendTheBuiltCommandsAndFollowThePlayState) {
     EXPECT_TRUE(enabled(Main(), ID_SETTING_PLAYER));
     EXPECT_TRUE(enabled(Main(), ID_LANG_RUSSIAN));
 
-    // Ids with no command yet, and an id no item has, do nothing.
+    // Commands that need a file do nothing without one, and an id no item has does nothing.
     const int unknown = kFirstMenuCommand - 1;
-    for (int id : {ID_SETTING_PLAYER, ID_TOOL_CAPTURE, ID_VIEW_FULL_SCREEN, ID_HIGH_SPEED_32, unknown})
+    for (int id : {ID_TOOL_CAPTURE, ID_VIEW_FULL_SCREEN, ID_HIGH_SPEED_32, unknown})
         m_dlg->OnCommand(id);
     EXPECT_EQ(m_dlg->Player()->PlayState(), PLAY_STATE_CLOSED);
 
