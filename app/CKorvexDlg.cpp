@@ -43,6 +43,8 @@ CKorvexDlg::CKorvexDlg(QWidget *parent, std::filesystem::path settingsFolder)
 
     // Messages may be shown before start-up has applied a language: they have their defaults.
     FillStatusTexts();
+    const QString pictures = DefaultCaptureFolder();
+    m_capture = {pictures, 0, pictures, 0};
     m_pPlayer = std::make_unique<CPlayerCore>();
     m_pPlayer->SetOwner(this);
     g_pMainDlg.store(this, std::memory_order_release);

@@ -5,8 +5,10 @@
 // (CKorvexDlg.cpp), the controls and their layout, the playlist divider and the client area's
 // mouse (CKorvexDlgLayout.cpp), the frame, its title buttons, moving and resizing
 // (CKorvexDlgFrame.cpp), full screen, view sizes, on-top modes and the floating bar
-// (CKorvexDlgView.cpp), opening and driving playback (CKorvexDlgPlayback.cpp), what the
-// library's threads hand to the window (CKorvexDlgPicture.cpp), keys, commands and posted
+// (CKorvexDlgView.cpp), opening and driving playback (CKorvexDlgPlayback.cpp), the speed
+// ladder, reverse and high-speed play (CKorvexDlgSpeed.cpp), volume and sound
+// (CKorvexDlgSound.cpp), the play-state display and the status line (CKorvexDlgStatus.cpp),
+// snapshots (CKorvexDlgCapture.cpp), what the library's threads hand to the window (CKorvexDlgPicture.cpp), keys, commands and posted
 // messages (CKorvexDlgCommands.cpp), the four menus and their states (CKorvexDlgMenus.cpp), the
 // texts of the current language (CKorvexDlgLanguage.cpp), the partial zoom window's side
 // (CKorvexDlgZoom.cpp), the playlist, drops and recent files (CKorvexDlgPlaylist.cpp) and what
@@ -128,6 +130,43 @@ public:
     void JumpToEnd(bool showText);
     void UpdatePlayState();
     void DrawStatus();
+    // The speed ladder (-3..+3, playing only), reverse play and high-speed viewing by timed
+    // jumps of `seconds` (32, 100 or 300; choosing the running one again switches it off).
+    void SpeedUp();
+    void SpeedDown();
+    void SwitchBackPlay();
+    void SetHighSpeed(std::int32_t seconds);
+    // Seeks to progress position `pos` (0..200) with its on-picture text.
+    void SeekByProgress(int pos);
+    // Volume (0..65535) and sound.
+    void SetVolumeFromSlider(std::uint32_t volume);
+    void VolumeUp();
+    void VolumeDown();
+    void SwitchSound();
+    std::int32_t SpeedLevel() const { return m_playback.nSpeedLevel; }
+    std::int32_t ThrowBFrames() const { return m_playback.nThrowBFrames; }
+    bool BackPlay() const { return m_playback.bBackPlay; }
+    bool SoundOn() const { return m_playback.bSoundOn; }
+    std::uint32_t Volume() const { return static_cast<std::uint32_t>(m_playback.nVolume); }
+    std::int32_t MultiTimes() const { return m_nMultiTimes; }
+    bool IsTimerActive(unsigned id) const { return m_timers.IsActive(id); }
+
+    // Snapshots: one picture now (Capture) or once a second (Continuous Capture), into the
+    // capture folders with their image types (0 BMP, else JPEG). The folders start as the
+    // user's Pictures folder.
+    void OnCapture();
+    void OnContinuousCapture();
+    bool ContinuousCapture() const { return m_bContinuousCapture; }
+    struct CaptureSettings {
+        QString strFolder;
+        std::int32_t nType = 0;
+        QString strContinuousFolder;
+        std::int32_t nContinuousType = 0;
+    };
+    const CaptureSettings &Capture() const { return m_capture; }
+    void SetCaptureSettings(const CaptureSettings &settings) { m_capture = settings; }
+    // The folder pictures go to when nothing else was chosen.
+    static QString DefaultCaptureFolder();
     // Opens a file given from outside (command line, file manager) as Open File does.
     void OpenFromCommandLine(const QString &path);
     // Several files given from outside: the playlist takes them in order and the first plays.
@@ -331,6 +370,16 @@ private:
     bool PlayingOrPaused() const;
     void OnFileEnd();
     void OnEncChange();
+    void OnSliderMoved(int control, int pos, bool settled);
+    void OnHighSpeedTick();
+    void EndHighSpeed();
+    void OnPicTextTick();
+    void OnContinuousCaptureTick();
+    // One snapshot into `folder` as `type`; makes the default folder when it is missing.
+    CaptureResult CaptureTo(const QString &folder, std::int32_t type);
+    void ShowSoundButton();
+    // The volume percentage as the volume slider's tooltip.
+    void UpdateVolumeTip();
     void OnDestroy();
     void ResetFrameInfo();
     // The partial zoom window follows playback: its frame is active while paused, a still
@@ -360,6 +409,15 @@ private:
     // Playback settings of the window (they live for the run): the speed level, the reverse
     // flag, sound and volume, and the picture settings, with the video area to draw into.
     PlaybackSettings m_playback;
+    // High-speed jump in seconds per tick: 0 (off), 32, 100 or 300.
+    std::int32_t m_nMultiTimes = 0;
+    // The first absolute stream time the status timer saw in the open file.
+    SPLAY_TIME m_stFirstTime{};
+    bool m_bFirstTimeValid = false;
+    // The last progress position sought to, so that a drag's settle does not seek twice.
+    int m_nLastSeekPos = -1;
+    CaptureSettings m_capture;
+    bool m_bContinuousCapture = false;
     bool m_bShowIVS = false;
     bool m_bShowMD = false;
     // A change of the stream's picture size keeps the window's size while this is set.

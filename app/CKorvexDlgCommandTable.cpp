@@ -78,13 +78,13 @@ const CKorvexDlg::CommandRow *CKorvexDlg::FindCommandRow(int id) {
             {ID_TOP_NEVER, {[](D &d, int) { d.ApplyOnTop(korvex::mainwnd::ON_TOP_NEVER); }, Allowed::Always,
                             Allowed::Always,
                             [](const D &d, int, int) { return d.m_nOnTopMode == korvex::mainwnd::ON_TOP_NEVER; }}},
-            {ID_PLAY_REVERSE, {nullptr, kPlaying, kPlaying,
+            {ID_PLAY_REVERSE, {[](D &d, int) { d.SwitchBackPlay(); }, kPlaying, kPlaying,
                                [](const D &d, int, int) { return d.m_playback.bBackPlay; }}},
             {ID_PLAY_LOCATE, {[](D &d, int) { d.OpenPlayerSettings(SETTINGS_PAGE_LOCATE); }, kPlaying, kPlaying}},
             {ID_STEP_FORWARD, {[](D &d, int) { d.StepForward(); }, kPlaying, kPlaying}},
             {ID_STEP_BACKWARD, {[](D &d, int) { d.StepBackward(); }, kPlaying, kPlaying}},
-            {ID_SPEED_UP, {nullptr, kPlaying, kPlaying}},
-            {ID_SPEED_DOWN, {nullptr, kPlaying, kPlaying}},
+            {ID_SPEED_UP, {[](D &d, int) { d.SpeedUp(); }, kPlaying, kPlaying}},
+            {ID_SPEED_DOWN, {[](D &d, int) { d.SpeedDown(); }, kPlaying, kPlaying}},
             // ---- Play > View -----------------------------------------------------------------
             // Full screen carries its check mark in the context menu only.
             {ID_VIEW_FULL_SCREEN,
@@ -112,13 +112,14 @@ const CKorvexDlg::CommandRow *CKorvexDlg::FindCommandRow(int id) {
             {ID_VIEW_MOVE_DETECT, {[](D &d, int) { d.SwitchOverlay(d.m_bShowMD, &CPlayCtrlProxy::EnableMD); },
                                    Allowed::Always, Allowed::Always, [](const D &d, int, int) { return d.m_bShowMD; }}},
             // ---- Play > Sound ----------------------------------------------------------------
-            {ID_SOUND_UP, {nullptr}},
-            {ID_SOUND_DOWN, {nullptr}},
-            {ID_SOUND_MUTE, {nullptr, Allowed::Always, Allowed::Always,
+            {ID_SOUND_UP, {[](D &d, int) { d.VolumeUp(); }}},
+            {ID_SOUND_DOWN, {[](D &d, int) { d.VolumeDown(); }}},
+            {ID_SOUND_MUTE, {[](D &d, int) { d.SwitchSound(); }, Allowed::Always, Allowed::Always,
                              [](const D &d, int, int) { return !d.m_playback.bSoundOn; }}},
             // ---- Tool ------------------------------------------------------------------------
-            {ID_TOOL_CAPTURE, {nullptr, kPlaying, kPlaying}},
-            {ID_TOOL_CONTINUOUS_CAPTURE, {nullptr, kPlaying, kPlaying}},
+            {ID_TOOL_CAPTURE, {[](D &d, int) { d.OnCapture(); }, kPlaying, kPlaying}},
+            {ID_TOOL_CONTINUOUS_CAPTURE, {[](D &d, int) { d.OnContinuousCapture(); }, kPlaying, kPlaying,
+                                          [](const D &d, int, int) { return d.m_bContinuousCapture; }}},
             {ID_TOOL_CUT, {[](D &d, int) { d.EvidenceTools().OnCut(); }, kPlaying, kPlaying}},
             {ID_TOOL_MERGE, {[](D &d, int) { d.LibraryTools().OnMerge(); }}},
             {ID_TOOL_CONVERT, {[](D &d, int) { d.LibraryTools().OnConvert(); }}},
@@ -133,9 +134,13 @@ const CKorvexDlg::CommandRow *CKorvexDlg::FindCommandRow(int id) {
             {ID_HELP_HOT_KEYS, {[](D &d, int) { d.OpenPlayerSettings(SETTINGS_PAGE_HOT_KEYS); }}},
             {ID_HELP_ABOUT, {[](D &d, int) { d.OnAbout(); }}},
             // ---- Context menu: high-speed play -----------------------------------------------
-            {ID_HIGH_SPEED_32, {nullptr}},
-            {ID_HIGH_SPEED_100, {nullptr}},
-            {ID_HIGH_SPEED_300, {nullptr}},
+            // Each is checked while its jump runs; picked again, it stops.
+            {ID_HIGH_SPEED_32, {[](D &d, int) { d.SetHighSpeed(32); }, Allowed::Always, Allowed::Always,
+                                [](const D &d, int, int) { return d.m_nMultiTimes == 32; }}},
+            {ID_HIGH_SPEED_100, {[](D &d, int) { d.SetHighSpeed(100); }, Allowed::Always, Allowed::Always,
+                                 [](const D &d, int, int) { return d.m_nMultiTimes == 100; }}},
+            {ID_HIGH_SPEED_300, {[](D &d, int) { d.SetHighSpeed(300); }, Allowed::Always, Allowed::Always,
+                                 [](const D &d, int, int) { return d.m_nMultiTimes == 300; }}},
             // ---- Buttons of the window -------------------------------------------------------
             {IDC_BTN_PLAYLIST_ADD, {[](D &d, int) { d.OnPlaylistAdd(); }}},
             {IDC_BTN_PLAYLIST_DELETE, {[](D &d, int) { d.DeleteSelectedEntry(); }}},
@@ -147,10 +152,10 @@ const CKorvexDlg::CommandRow *CKorvexDlg::FindCommandRow(int id) {
             {IDC_BTN_GOTO_END, {[](D &d, int) { d.JumpToEnd(true); }}},
             {IDC_BTN_NEXT_FRAME, {[](D &d, int) { d.StepForward(); }}},
             {IDC_BTN_LAST_FRAME, {[](D &d, int) { d.StepBackward(); }}},
-            {IDC_BTN_FASTER, {nullptr}},
-            {IDC_BTN_SLOWER, {nullptr}},
-            {IDC_BTN_REVERSE, {nullptr}},
-            {IDC_BTN_SOUND, {nullptr}},
+            {IDC_BTN_FASTER, {[](D &d, int) { d.SpeedUp(); }}},
+            {IDC_BTN_SLOWER, {[](D &d, int) { d.SpeedDown(); }}},
+            {IDC_BTN_REVERSE, {[](D &d, int) { d.SwitchBackPlay(); }}},
+            {IDC_BTN_SOUND, {[](D &d, int) { d.SwitchSound(); }}},
             // The language button goes between Simplified Chinese and English; from any other
             // language to Simplified Chinese.
             {IDC_BTN_LANGUAGE, {[](D &d, int) { d.ApplyLanguage(d.Language() == 1 ? 2 : 1); }}},

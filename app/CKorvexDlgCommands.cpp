@@ -101,6 +101,15 @@ bool CKorvexDlg::event(QEvent *event) {
         OnPlaylistDrop();
         return true;
     }
+    for (const int message : {korvex::WM_SLIDER_CHANGED, korvex::WM_SLIDER_SETTLED}) {
+        if (const auto *moved = korvex::CPostedMessageEvent::As(event, message)) {
+            const int control = static_cast<int>(moved->WParam());
+            const int pos = static_cast<int>(moved->LParam());
+            korvex::RemovePostedMessages(this, message);
+            OnSliderMoved(control, pos, message == korvex::WM_SLIDER_SETTLED);
+            return true;
+        }
+    }
     if (korvex::CPostedMessageEvent::As(event, korvex::WM_PLAY_PAUSE)) {
         korvex::RemovePostedMessages(this, korvex::WM_PLAY_PAUSE);
         PlayOrPause();
@@ -114,15 +123,14 @@ void CKorvexDlg::timerEvent(QTimerEvent *event) {
     case TIMER_STATUS:
         DrawStatus();
         break;
+    case TIMER_HIGH_SPEED:
+        OnHighSpeedTick();
+        break;
     case TIMER_PIC_TEXT:
-        m_timers.Kill(TIMER_PIC_TEXT);
-        {
-            std::lock_guard<std::mutex> lock(m_picTextMutex);
-            m_strPicText.clear();
-        }
-        // A still picture is drawn again without the text.
-        if (m_pPlayer && m_pPlayer->PlayState() == PLAY_STATE_PAUSED && m_pPlayer->Proxy())
-            m_pPlayer->Proxy()->RefreshPlay();
+        OnPicTextTick();
+        break;
+    case TIMER_CONTINUOUS_CAPTURE:
+        OnContinuousCaptureTick();
         break;
     default:
         QDialog::timerEvent(event);

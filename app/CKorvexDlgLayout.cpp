@@ -47,6 +47,7 @@ void CKorvexDlg::CreateControls() {
     m_pProgress->SetRange(0, 0);
     m_pVolume->SetRange(0, 65535);
     m_pVolume->SetPos(m_playback.nVolume);
+    UpdateVolumeTip();
     ApplyControlColours();
     PlaceClientArea();
 }

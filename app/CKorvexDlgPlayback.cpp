@@ -7,6 +7,7 @@
 #include "CMyStatic.h"
 #include "CSkinButton.h"
 #include "MessageBox.h"
+#include "PlaybackRules.h"
 #include "QtPackResources.h"
 #include "VideoSurfaceWidget.h"
 #include "korvex/DebugOutput.h"
@@ -49,9 +50,17 @@ bool CKorvexDlg::OpenPlayFile() {
     ResetFrameInfo();
     proxy->SetDecCallBack();
 
+    // The volume is the volume slider's.
+    m_playback.nVolume = m_pVolume->GetPos();
+    PlaybackSettings started = player.Settings();
+    started.nVolume = m_playback.nVolume;
+    player.SetSettings(started);
     // The new file's pictures may have another shape: the video area learns it again.
     m_pVideo->ForgetShape();
     player.StartPlayback(m_strFilePath);
+    m_stFirstTime = {};
+    m_bFirstTimeValid = false;
+    m_nLastSeekPos = -1;
     proxy->EnableIVS(m_bShowIVS);
     proxy->EnableMD(m_bShowMD);
     AddRecentFile(m_strFilePath);
@@ -96,6 +105,8 @@ void CKorvexDlg::StopPlay() {
     LeaveFullScreen();
     proxy->Stop();
     m_pPlayer->SetPlayState(PLAY_STATE_STOPPED);
+    // Continuous capture ends with the playback it captured (its timer's ticks do nothing).
+    m_bContinuousCapture = false;
     UpdatePlayState();
 }
 
@@ -115,6 +126,7 @@ void CKorvexDlg::ClosePlayFile() {
     m_pPlayer->Close();
     UpdatePlayState();
     ResetZoom();
+    EndHighSpeed();
     update();
 }
 
@@ -152,10 +164,31 @@ void CKorvexDlg::Jump(bool toEnd, bool showText) {
     }
 }
 
+// The end of the file while playing (an end that arrives paused or stopped is old news).
 void CKorvexDlg::OnFileEnd() {
     if (!m_pPlayer || m_pPlayer->PlayState() != PLAY_STATE_PLAYING) return;
+    EndHighSpeed();
     UpdatePlayState();
     if (!ContinueAfterFileEnd()) StopPlay();
+}
+
+void CKorvexDlg::SeekByProgress(int pos) {
+    CPlayCtrlProxy *proxy = ProxyWhilePlayingOrPaused();
+    if (!proxy) return;
+    SetPicText(korvex::lang::LangQString("IDS_Global_Locate", u"Locate") +
+               QString::asprintf(": %d%%", pos * 100 / korvex::playback::kProgressRange));
+    m_nLastSeekPos = pos;
+    proxy->SetPlayedTimeMs(korvex::playback::SeekTargetMs(m_pPlayer->FileTime(), pos));
+}
+
+// The sliders' moves. A drag posts a move per mouse step and the handler acts on the first of a
+// burst, so the settle at the end of the drag brings the place the user let go at.
+void CKorvexDlg::OnSliderMoved(int control, int pos, bool settled) {
+    if (control == korvex::cmd::IDC_VOLUME_SLIDER) {
+        SetVolumeFromSlider(static_cast<std::uint32_t>(std::max(pos, 0)));
+    } else if (control == korvex::cmd::IDC_PROGRESS_SLIDER) {
+        if (!settled || pos != m_nLastSeekPos) SeekByProgress(pos);
+    }
 }
 
 // The stream's picture size changed: the window takes the new picture's normal size, unless
@@ -169,68 +202,4 @@ void CKorvexDlg::OnEncChange() {
     } else if (!isMinimized()) {
         SetViewSize(korvex::mainwnd::VIEW_NORMAL);
     }
-}
-
-void CKorvexDlg::UpdatePlayState() {
-    if (!m_pPlayer) return;
-    using namespace korvex::mainwnd;
-    FillStatusTexts();
-    const std::int32_t state = m_pPlayer->PlayState();
-    const bool playingOrPaused = state == PLAY_STATE_PLAYING || state == PLAY_STATE_PAUSED;
-    // The state label shows status entry 0 to 3 of its state after two blanks.
-    const int entry = state >= PLAY_STATE_CLOSED && state <= PLAY_STATE_STOPPED ? state : PLAY_STATE_CLOSED;
-    m_pStateText->SetText(QStringLiteral("  ") + StatusText(entry));
-    m_pFileName->SetText(state == PLAY_STATE_CLOSED ? QString()
-                                                    : QFileInfo(QString::fromStdWString(m_strFilePath)).fileName());
-    if (state == PLAY_STATE_CLOSED || state == PLAY_STATE_STOPPED) {
-        m_pFrameTime->SetText(QString());
-        m_playback.bBackPlay = false;
-        m_pPlayer->Reports().ClearWatermark();
-        if (m_pEvidenceTools) m_pEvidenceTools->OnWatermarkCleared();
-    }
-    if (state == PLAY_STATE_STOPPED) m_pVideo->Clear();
-    // The buttons and the progress slider by state; the logo never shows once a state is shown.
-    SetButtonPictures(korvex::cmd::IDC_BTN_PLAY, state == PLAY_STATE_PLAYING ? kPausePictures : kPlayPictures);
-    SetButtonPictures(korvex::cmd::IDC_BTN_REVERSE,
-                      playingOrPaused && m_playback.bBackPlay ? kReverseActivePictures : kReversePictures);
-    Control(korvex::cmd::IDC_BTN_REVERSE)->setEnabled(playingOrPaused);
-    if (playingOrPaused) {
-        m_pProgress->SetRange(0, 200);
-    } else {
-        m_pProgress->SetRange(0, 0);
-        m_pProgress->SetPos(0);
-    }
-    Control(korvex::cmd::IDC_LOGO)->hide();
-    UpdateMinimumSize();
-    // On top "when playing" follows play and pause.
-    ApplyOnTop(m_nOnTopMode);
-    FillButtonTips();
-    ApplyButtonTips();
-    for (int id = korvex::cmd::IDC_BTN_PLAYLIST_ADD; id <= korvex::cmd::IDC_BTN_HIDE_PLAYLIST; ++id)
-        if (QWidget *button = Control(id)) button->update();
-}
-
-void CKorvexDlg::DrawStatus() {
-    if (!m_pPlayer) return;
-    CPlayerCore &player = *m_pPlayer;
-    CPlayCtrlProxy *proxy = player.Proxy();
-    std::uint32_t frame = 0, played = 0;
-    const std::uint32_t total = player.FileTime();
-    if (proxy && player.TotalFrames() != 0) {
-        played = proxy->GetPlayedTime();
-        frame = proxy->GetCurrentFrameNum();
-        if (frame == UINT32_MAX) {
-            korvex::debugOutputF("CKorvexDlg::DrawStatus() lCurrentFrame=%d", -1);
-            frame = 0;
-            played = 0;
-        }
-        player.StorePosition(played, frame);
-    }
-    const std::int32_t state = player.PlayState();
-    if (state != PLAY_STATE_PLAYING && state != PLAY_STATE_PAUSED) return;
-    auto d = [](std::uint32_t v) { return static_cast<int>(v); };
-    m_pFrameTime->SetText(QString::asprintf("%d/%d  %02d:%02d:%02d/%02d:%02d:%02d", d(frame),
-                                            d(player.TotalFrames()), d(played / 3600),
-                                            d(played % 3600 / 60), d(played % 60), d(total / 3600),
-                                            d(total % 3600 / 60), d(total % 60)));
 }

@@ -111,6 +111,9 @@ std::vector<ControlPlace> LayoutControls(const LayoutInput &in) {
     // The playlist title ends before the add button and has the header's height, so a long
     // translation takes two lines rather than running under the buttons.
     const int titleWidth = std::min(100, (W - 96 - 2) - (W - P + 4));
+    // The frame and time take the status line's right end, wide enough for the recorder's clock
+    // beside them once the window has the room; the file name has what is left.
+    const int frameTimeWidth = W >= kWideStatusMinClientWidth ? kWideFrameTimeWidth : kFrameTimeWidth;
 
     std::vector<ControlPlace> places = {
         // The picture area; in full screen it covers the whole client area.
@@ -154,8 +157,8 @@ std::vector<ControlPlace> LayoutControls(const LayoutInput &in) {
         {IDC_BTN_TOOLBOX, Box(W - 26, H - 55, 24, 22), fileButtons},
         // The status line.
         {IDC_STATE_TEXT, Box(0, H - 20, 140, 20), panel},
-        {IDC_FILE_NAME, Box(140, H - 20, W - 390, 20), panel},
-        {IDC_FRAME_TIME, Box(W - 250, H - 20, 250, 20), panel},
+        {IDC_FILE_NAME, Box(140, H - 20, W - 140 - frameTimeWidth, 20), panel},
+        {IDC_FRAME_TIME, Box(W - frameTimeWidth, H - 20, frameTimeWidth, 20), panel},
     };
     return places;
 }

@@ -111,6 +111,11 @@ QRect DividerLine(QSize client, int playlistWidth);
 // open the user may go down to the system's minimum: the title band's logo and buttons side by
 // side, and the control panel under the picture area.
 inline constexpr QSize kSystemMinimumWindowSize{260, 130};
+// The status line's frame / time label: its width, and the width it takes (with the recorder's
+// clock after the time) in a client area at least kWideStatusMinClientWidth wide.
+inline constexpr int kFrameTimeWidth = 250;
+inline constexpr int kWideFrameTimeWidth = 380;
+inline constexpr int kWideStatusMinClientWidth = 700;
 QSize MinimumWindowSize(bool fileOpen, int playlistWidth);
 
 // A picture size as it is shown: 704 x 288 is half of a 704 x 576 picture's lines, and

@@ -75,7 +75,7 @@ Item MainMenu() {
                          Separator(), Command("File Information", ID_FILE_INFO), Command("Close File", ID_FILE_CLOSE),
                          Separator(), Command("Exit", ID_FILE_EXIT)}),
         SubMenu("Play", PlayEntries()),
-        SubMenu("Tool", {Command("Capture", ID_TOOL_CAPTURE), Command("Continuous Capture", ID_TOOL_CONTINUOUS_CAPTURE),
+        SubMenu("Tool", {Command("Capture", ID_TOOL_CAPTURE), Checked("Continuous Capture", ID_TOOL_CONTINUOUS_CAPTURE),
                          Command("Cut", ID_TOOL_CUT), Command("Merge", ID_TOOL_MERGE),
                          Command("Convert", ID_TOOL_CONVERT), Command("WAV2G722", ID_TOOL_WAV2G722),
                          Command("Partial Zoom-in", ID_TOOL_PARTIAL_ZOOM)}),
@@ -89,16 +89,16 @@ Item ContextMenu() {
     // The high-speed pop-up at 15.
     entries.insert(entries.end(),
                    {Separator(), Command("Capture", ID_TOOL_CAPTURE),
-                    Command("Continuous Capture", ID_TOOL_CONTINUOUS_CAPTURE), Separator(),
+                    Checked("Continuous Capture", ID_TOOL_CONTINUOUS_CAPTURE), Separator(),
                     Command("Player Setting", ID_SETTING_PLAYER),
-                    SubMenu("Fast Play", {Command("32X", ID_HIGH_SPEED_32), Command("100X", ID_HIGH_SPEED_100),
-                                          Command("300X", ID_HIGH_SPEED_300)})});
+                    SubMenu("Fast Play", {Checked("32X", ID_HIGH_SPEED_32), Checked("100X", ID_HIGH_SPEED_100),
+                                          Checked("300X", ID_HIGH_SPEED_300)})});
     return SubMenu("Context", std::move(entries));
 }
 
 Item ToolboxMenu() {
     return SubMenu("Toolbox", {Command("Capture", ID_TOOL_CAPTURE),
-                               Command("Continuous Capture", ID_TOOL_CONTINUOUS_CAPTURE), Command("Cut", ID_TOOL_CUT),
+                               Checked("Continuous Capture", ID_TOOL_CONTINUOUS_CAPTURE), Command("Cut", ID_TOOL_CUT),
                                Command("Merge", ID_TOOL_MERGE), Command("Convert", ID_TOOL_CONVERT),
                                Command("Partial Zoom-in", ID_TOOL_PARTIAL_ZOOM), Command("WAV2G722", ID_TOOL_WAV2G722)});
 }

@@ -1,6 +1,7 @@
-// The player program's processor time while it plays the camera-like 1080p25 recording under
-// Xvfb, against mpv showing the same file through X11 in a window of the same size, in the same
-// run: two rounds of each, alternating, so that a change in the machine's load falls on both.
+// The player program's processor time and resident memory while it plays the camera-like 1080p25
+// recording under Xvfb, against mpv showing the same file through X11 in a window of the same
+// size, in the same run: two rounds of each, alternating, so that a change in the machine's load
+// falls on both. One run serves both measures.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -140,32 +141,38 @@ std::string playerWindowSize(const std::string &display) {
     return size;
 }
 
-double playerCpuVsMpv() {
+struct Comparison {
+    double cpuRatio = -1;
+    double rssRatio = -1;
+};
+
+Comparison comparePlayerWithMpv() {
 #ifndef KORVEX_PLAYER_PATH
     std::fprintf(stderr, "%s: skipped: the player program is not built (KORVEX_GUI off)\n", kName);
-    return bench::kSkipped;
+    return {bench::kSkipped, bench::kSkipped};
 #else
-    if (!bench::haveProgram("mpv", kName) || !bench::haveProgram("Xvfb", kName)) return bench::kSkipped;
+    if (!bench::haveProgram("mpv", kName) || !bench::haveProgram("Xvfb", kName))
+        return {bench::kSkipped, bench::kSkipped};
     const std::string path = bench::recordingCamera1080p();
-    if (path.empty()) return -1;
+    if (path.empty()) return {};
 
     int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return -1;
+    if (::pipe(pipeFds) != 0) return {};
     Child xvfb({"Xvfb", "-displayfd", "3", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"}, {}, pipeFds[1]);
     ::close(pipeFds[1]);
     char number[16] = {};
     const ssize_t got = ::read(pipeFds[0], number, sizeof number - 1);
     ::close(pipeFds[0]);
-    if (got <= 0) return -1;
+    if (got <= 0) return {};
     const std::string display = ":" + std::to_string(std::atoi(number));
 
     char configDir[] = "/tmp/korvex-bench-config-XXXXXX";
-    if (!::mkdtemp(configDir)) return -1;
+    if (!::mkdtemp(configDir)) return {};
     const std::vector<std::string> env = {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb",
                                           std::string("XDG_CONFIG_HOME=") + configDir};
     const std::vector<std::string> player = {KORVEX_PLAYER_PATH, path};
     std::string size = "800x600";
-    double ours = 0, theirs = 0;
+    double ours = 0, theirs = 0, oursRss = 0, theirsRss = 0;
     Usage last[2];
     for (int round = 0; round < kRounds; ++round) {
         last[0] = measure(player, env, [&] {
@@ -177,18 +184,28 @@ double playerCpuVsMpv() {
         if (last[0].cpu < 0 || last[1].cpu <= 0) break;
         ours += last[0].cpu;
         theirs += last[1].cpu;
+        oursRss += last[0].rssMiB;
+        theirsRss += last[1].rssMiB;
     }
     bench::runCommand(std::string("rm -rf '") + configDir + "'");
-    if (last[0].cpu < 0 || last[1].cpu <= 0) return -1;
+    if (last[0].cpu < 0 || last[1].cpu <= 0 || theirsRss <= 0) return {};
     std::fprintf(stderr, "%s: player %.0f %% of a core, %.0f MiB; mpv %.0f %%, %.0f MiB (window %s)\n", kName,
-                 100 * ours / kRounds, last[0].rssMiB, 100 * theirs / kRounds, last[1].rssMiB, size.c_str());
-    return ours / theirs;
+                 100 * ours / kRounds, oursRss / kRounds, 100 * theirs / kRounds, theirsRss / kRounds, size.c_str());
+    return {ours / theirs, oursRss / theirsRss};
 #endif
 }
 
-bench::Register r(kName,
-                  "processor time of the player playing a 1080p25 4 Mbit/s camera recording under Xvfb / of mpv "
-                  "--vo=x11 on the same file; target <= 1.0",
-                  playerCpuVsMpv);
+const Comparison &comparison() {
+    static const Comparison result = comparePlayerWithMpv();
+    return result;
+}
+
+bench::Register cpu(kName,
+                    "processor time of the player playing a 1080p25 4 Mbit/s camera recording under Xvfb / of mpv "
+                    "--vo=x11 on the same file; target <= 1.0",
+                    [] { return comparison().cpuRatio; });
+bench::Register rss("player_rss_vs_mpv",
+                    "resident memory of the player in the same run as player_cpu_vs_mpv / of mpv's; target <= 1.0",
+                    [] { return comparison().rssRatio; });
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include "CPlayerCore.h"
 
+#include <ctime>
 #include <new>
 
 #include "CDxCtrl.h"
 #include "CTarnCtrl.h"
+#include "PlaybackRules.h"
+#include "korvex/FreeSpace.h"
+#include "korvex/TemporaryFile.h"
 
 CPlayerCore::CPlayerCore(CPlayerOwner *owner)
     : m_pProxy(std::make_unique<CPlayCtrlProxy>()), m_pOwner(owner) {}
@@ -181,4 +185,35 @@ std::uint8_t *CPlayerCore::CaptureBuffer(std::uint32_t size) {
         m_nCaptureBufSize = m_pCaptureBuf ? size : 0;
     }
     return m_pCaptureBuf.get();
+}
+
+CaptureResult CPlayerCore::Capture(std::int32_t type, const std::string &folder) {
+    using namespace korvex::playback;
+    if (m_pProxy) ReadPictureSize();
+    const std::uint32_t size = korvex::playback::CaptureBufferSize(m_nPicWidth, m_nPicHeight);
+    if (size == 0) return CAPTURE_FAILED;
+    const std::uint64_t freeBytes = korvex::FreeDiskBytes(folder);
+    if (freeBytes == 0) return CAPTURE_FAILED;
+    if (!HasRoomForCapture(freeBytes, size)) return CAPTURE_NO_SPACE;
+
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (!localtime_r(&now, &local)) return CAPTURE_FAILED;
+    std::uint8_t *buffer = CaptureBuffer(size);
+    if (!buffer || !m_pProxy) return CAPTURE_FAILED;
+
+    const CaptureKind kind = CaptureKindOf(type);
+    std::uint32_t written = 0;
+    const bool got = kind == CaptureKind::Bmp ? m_pProxy->GetBMP(buffer, size, &written)
+                                              : m_pProxy->GetJPEG(buffer, size, &written);
+    // An engine that answers without a picture has not given one.
+    if (!got || written == 0 || written > size) return CAPTURE_FAILED;
+    std::int32_t &counter = kind == CaptureKind::Bmp ? m_nBmpCounter : m_nJpegCounter;
+    const std::string path = CaptureFileName(folder, local, counter, kind);
+    ++counter;
+
+    korvex::CTemporaryFile file(path);
+    if (!file.IsOpen() || !file.Write(buffer, written) || !file.Commit()) return CAPTURE_FAILED;
+    m_strLastCapture = path;
+    return CAPTURE_SAVED;
 }

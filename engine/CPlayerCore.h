@@ -20,6 +20,13 @@ enum PlayState : std::int32_t {
     PLAY_STATE_STOPPED = 3,
 };
 
+// Results of a snapshot (Capture).
+enum CaptureResult : std::int32_t {
+    CAPTURE_FAILED = 0,
+    CAPTURE_SAVED = 1,
+    CAPTURE_NO_SPACE = 2,
+};
+
 enum EngineType : std::int32_t {
     ENGINE_NONE = 0,
     ENGINE_NATIVE = 1,
@@ -86,6 +93,18 @@ public:
     CLibraryReports &Reports() { return m_reports; }
     const CLibraryReports &Reports() const { return m_reports; }
 
+    // Saves the picture shown now in `folder` (UTF-8) as a BMP (type 0) or a JPEG (any other
+    // type), named by the local time and the counter of its type. The file is written under a
+    // temporary name in that folder and renamed when whole, so neither a full disk nor a crash
+    // leaves part of a picture under the name. The folder is not created.
+    CaptureResult Capture(std::int32_t type, const std::string &folder);
+    // The path of the last saved picture (UTF-8).
+    const std::string &LastCapturePath() const { return m_strLastCapture; }
+    // Counters of the names of each type: they live as long as this object, so pictures taken
+    // within one second, of any file, keep distinct names.
+    std::int32_t BmpCounter() const { return m_nBmpCounter; }
+    std::int32_t JpegCounter() const { return m_nJpegCounter; }
+
     // Capture buffer of the snapshot command: at least `size` bytes, kept between uses.
     std::uint8_t *CaptureBuffer(std::uint32_t size);
     std::uint32_t CaptureBufferSize() const { return m_nCaptureBufSize; }
@@ -108,6 +127,9 @@ private:
     std::int32_t m_nPlayState = PLAY_STATE_CLOSED;
     std::unique_ptr<std::uint8_t[]> m_pCaptureBuf;
     std::uint32_t m_nCaptureBufSize = 0;
+    std::int32_t m_nBmpCounter = 0;
+    std::int32_t m_nJpegCounter = 0;
+    std::string m_strLastCapture;
     // The common-format engine used only for probing; created on the first such probe.
     std::unique_ptr<CDxCtrl> m_pDxProbe;
     CPlayerOwner *m_pOwner = nullptr;

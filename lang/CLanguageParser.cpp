@@ -31,10 +31,10 @@ bool CLanguageParser::LoadStringFile(int nLanguage) {
     }
 
     std::optional<std::string> bytes;
-    std::string buffer;  // what TinyXML parses, NUL-terminated
+    std::string buffer;  // what TinyXML parses
     try {
         if (m_source) bytes = m_source(nPackId);
-        if (bytes) buffer = korvex::lang::EscapeBareAmpersands(*bytes);
+        if (bytes) buffer = korvex::lang::PackParseBuffer(*bytes);
     } catch (const std::bad_alloc &) {
         korvex::debugOutput("CLanguageParser::LoadStringFile() return 3");
         return false;

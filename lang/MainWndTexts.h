@@ -55,7 +55,9 @@ LangText FullScreenTipText(bool bFullScreen);
 inline constexpr int kStatusTextCount = 16;
 inline constexpr int kStatusPlaying = 1;  // the entry that shows the speed
 inline constexpr int kStatusPlaylist = 4; // the playlist's title
+inline constexpr int kStatusCaptureSuccess = 5;
 inline constexpr int kStatusPlayFail = 6; // the message of a file that does not play
+inline constexpr int kStatusCaptureFail = 14;
 inline constexpr int kStatusPrepareFileIndex = 15;  // "File index is being created..."
 
 // The key and default of status entry `index`; entry 1 at speed level 0 ("Playing").

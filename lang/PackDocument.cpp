@@ -51,10 +51,17 @@ std::string EscapeBareAmpersands(std::string_view xml) {
     return out;
 }
 
+std::string PackParseBuffer(std::string_view bytes) {
+    constexpr std::size_t kLongestUtf8Sequence = 4;
+    std::string buffer = EscapeBareAmpersands(bytes);
+    buffer.append(kLongestUtf8Sequence, '\0');
+    return buffer;
+}
+
 bool ParsePackDocument(TiXmlDocument &doc, std::string_view bytes) {
     doc.Clear();
     doc.ClearError();
-    const std::string buffer = EscapeBareAmpersands(bytes);  // NUL-terminated for TinyXML
+    const std::string buffer = PackParseBuffer(bytes);
     doc.Parse(buffer.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
     return !doc.Error();
 }

@@ -14,6 +14,12 @@ namespace korvex::lang {
 // written as "&amp;"; comments and CDATA sections are left as they are.
 std::string EscapeBareAmpersands(std::string_view xml);
 
+// What TinyXML is given for a pack: EscapeBareAmpersands(bytes) followed by NUL bytes. TinyXML
+// steps over a UTF-8 sequence by the length its first byte announces without looking for the
+// end of the text, so a sequence cut short by the end of a damaged pack would take it past the
+// terminator into whatever memory follows; the padding holds it at a NUL.
+std::string PackParseBuffer(std::string_view bytes);
+
 // Parses pack bytes into `doc` (emptied first) as the program does. False when TinyXML
 // reports an error.
 bool ParsePackDocument(TiXmlDocument &doc, std::string_view bytes);

@@ -149,7 +149,15 @@ bool CDxCtrl::PlaySound(bool on, std::int32_t volume) {
 }
 
 bool CDxCtrl::Reserved16(std::int32_t, std::int32_t, std::int32_t, std::int32_t) { return true; }
-std::uint32_t CDxCtrl::GetPlayedTime() { return 0; }
+// The played time is where the pipeline is, so the status line and the progress slider follow a
+// common-format file as they follow a recording.
+std::uint32_t CDxCtrl::GetPlayedTime() {
+    std::int64_t units = -1;
+    if (!m_graph || m_graph->GetCurrentPosition(&units) != CDXGraph::kOk || units < 0) return 0;
+    const std::int64_t seconds = units / CDXGraph::kUnitsPerSecond;
+    return seconds > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(seconds);
+}
+
 std::uint32_t CDxCtrl::GetCurrentFrameNum() { return 0; }
 
 std::uint32_t CDxCtrl::GetFileTime() {
@@ -163,8 +171,14 @@ std::uint32_t CDxCtrl::GetFileTime() {
 
 std::uint32_t CDxCtrl::GetFileTotalFrames() { return 0; }
 bool CDxCtrl::SetCurrentFrameNum(std::uint32_t) { return true; }
-bool CDxCtrl::SetPlayedTime(std::uint32_t) { return true; }
-bool CDxCtrl::SetPlayedTimeMs(std::uint32_t) { return true; }
+bool CDxCtrl::SetPlayedTime(std::uint32_t seconds) {
+    return SetPlayedTimeMs(seconds > UINT32_MAX / 1000 ? UINT32_MAX : seconds * 1000);
+}
+
+bool CDxCtrl::SetPlayedTimeMs(std::uint32_t ms) {
+    if (!m_graph || !m_graph->MediaSeeking()) return false;
+    return m_graph->SetCurrentPosition(static_cast<double>(ms) / 1000.0) == CDXGraph::kOk;
+}
 bool CDxCtrl::Reserved24(std::int32_t, std::int32_t) { return true; }
 void CDxCtrl::Reserved25() {}
 void CDxCtrl::SetDeflash(bool) {}

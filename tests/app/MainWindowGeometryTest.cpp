@@ -56,10 +56,15 @@ TEST(MainWindowGeometry, EveryControlOfTheTemplateIsPlacedAtItsRowOfTheTable) {
         {IDC_BTN_PLAYLIST, {W - 51, H - 55, 24, 22}},
         {IDC_BTN_TOOLBOX, {W - 26, H - 55, 24, 22}},
         {IDC_STATE_TEXT, {0, H - 20, 140, 20}},
-        {IDC_FILE_NAME, {140, H - 20, W - 390, 20}},
-        {IDC_FRAME_TIME, {W - 250, H - 20, 250, 20}},
+        // Wide enough for the recorder's clock after the frame and the time.
+        {IDC_FILE_NAME, {140, H - 20, W - 520, 20}},
+        {IDC_FRAME_TIME, {W - 380, H - 20, 380, 20}},
     };
     for (const auto &[id, rect] : expected) EXPECT_EQ(places.at(id).rect, rect) << id;
+    // A narrow window keeps the narrower label.
+    const auto narrow = Places({{600, 400}, 192, true, false});
+    EXPECT_EQ(narrow.at(IDC_FRAME_TIME).rect, QRect(600 - 250, 400 - 20, 250, 20));
+    EXPECT_EQ(narrow.at(IDC_FILE_NAME).rect, QRect(140, 400 - 20, 600 - 390, 20));
     // Buttons are placed at the size of their pictures (18 x 17, 38 x 39, 26 x 25, ...).
     for (const ControlTemplate &t : kMainWindowTemplate)
         if (t.eClass == ControlClass::SkinButton && t.pictures[0] == 0)

@@ -206,6 +206,75 @@ TEST(PlayerProcess, UnderAWindowManagerTheFloatingBarTitleBandAndFullScreenWork)
     EXPECT_EQ(QColor(shot.pixel(x + 9 + 300, y + 36 + 10)), QColor(background.pixel(4, 10)));
 }
 
+// Playback driven through the X server with keys and clicks on the skinned buttons and the
+// toolbox menu (korvex-playbackscenario): after each step the status line says what happened,
+// and the captured BMP and JPEG pictures are the one shown.
+TEST(PlayerProcess, UnderAWindowManagerPlaybackIsDrivenWithKeysAndClicks) {
+    for (const char *tool : {"xvfb-run", "xdotool", "openbox"})
+        if (!OnPath(tool)) GTEST_SKIP() << tool << " missing";
+    ASSERT_FALSE(Recording().empty());
+    TempFolder tmp;
+    const auto result = korvex::test::runProcess(
+        {"xvfb-run", "-a", "-n", "211", "-s", "-screen 0 1280x800x24", "env", "QT_QPA_PLATFORM=xcb",
+         "XDG_CONFIG_HOME=" + tmp.path().string(), "sh", "-c", "openbox >/dev/null 2>&1 & exec \"$0\" \"$@\"",
+         KORVEX_PLAYBACKSCENARIO_PATH, Recording(), tmp.path().string()});
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    auto v = Values(result.out);
+    // STATE|FRAME/TIME|PICTURE TEXT|FRAME NUMBER|REVERSE
+    struct Shown {
+        std::string state, line, text;
+        long frame = -1;
+        bool reverse = false;
+    };
+    auto shown = [&](const char *name) {
+        Shown s;
+        std::istringstream in(v[name]);
+        std::string frame, reverse;
+        std::getline(in, s.state, '|');
+        std::getline(in, s.line, '|');
+        std::getline(in, s.text, '|');
+        std::getline(in, frame, '|');
+        std::getline(in, reverse, '|');
+        s.frame = frame.empty() ? -1 : std::stol(frame);
+        s.reverse = reverse == "1";
+        return s;
+    };
+    SCOPED_TRACE(result.out);
+    const std::string length = "/750  ";
+    EXPECT_EQ(shown("open").state, "  Playing");
+    EXPECT_NE(shown("open").line.find(length), std::string::npos);
+    EXPECT_NE(shown("open").line.find("/00:00:30  2026-01-01 00:00:0"), std::string::npos);
+    EXPECT_EQ(shown("pause").state, "  Pause");
+    EXPECT_EQ(shown("step_forward").frame, shown("pause").frame + 1);
+    EXPECT_EQ(shown("step_forward").line.substr(0, shown("step_forward").line.find('/')),
+              std::to_string(shown("step_forward").frame));
+    EXPECT_EQ(shown("step_backward").frame, shown("pause").frame);
+    EXPECT_EQ(shown("play").state, "  Playing");
+    EXPECT_EQ(shown("faster_twice").state, "  Speed * 4");
+    EXPECT_EQ(shown("slower_thrice").state, "  Speed / 2");
+    EXPECT_EQ(shown("faster").state, "  Playing");
+    EXPECT_TRUE(shown("reverse").reverse);
+    EXPECT_FALSE(shown("forward").reverse);
+    EXPECT_EQ(shown("goto_start").text, "Go to Start");
+    EXPECT_LT(shown("goto_start").frame, 50);
+    EXPECT_EQ(shown("paused_for_capture").state, "  Pause");
+    EXPECT_EQ(shown("paused_for_capture").text, "");
+    // NAME|DIFFERENCE from the picture shown (0..255 a channel).
+    for (const char *capture : {"capture_bmp", "capture_jpeg"}) {
+        const std::string value = v[capture];
+        const std::string name = value.substr(0, value.find('|'));
+        EXPECT_TRUE(std::filesystem::exists(tmp.path() / name)) << capture << " " << value;
+        EXPECT_LT(std::stod(value.substr(value.find('|') + 1)), 8.0) << capture << " " << value;
+        const QImage picture(QString::fromStdString((tmp.path() / name).string()));
+        EXPECT_EQ(picture.size(), QSize(352, 288)) << name;
+    }
+    EXPECT_NE(v["capture_bmp"].find("_00.bmp|"), std::string::npos);
+    EXPECT_NE(v["capture_jpeg"].find("_00.jpeg|"), std::string::npos);
+    EXPECT_EQ(shown("stop").state, "  Stop");
+    EXPECT_EQ(shown("stop").line, "");
+    EXPECT_EQ(shown("close").state, "  Ready");
+}
+
 // korvex-windowshots makes every picture of docs/main-*.png from a real X server.
 TEST(PlayerProcess, UnderXvfbThePicturesOfTheWindowAreMade) {
     if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run missing";

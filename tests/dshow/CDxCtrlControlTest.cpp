@@ -48,7 +48,15 @@ TEST_F(LongFile, FileTimeTruncatesAndSurvivesStop) {
     EXPECT_EQ(engine.GetFileTime(), 59u);  // 59.9 s
     ASSERT_TRUE(engine.Play(nullptr));
     ASSERT_TRUE(WaitUntil([&] { return Position(engine) > kSecond / 5; }, 5s));
-    EXPECT_EQ(engine.GetPlayedTime(), 0u);
+    EXPECT_LE(engine.GetPlayedTime(), 1u);
+    // The played time is the pipeline's position, and setting it seeks (to a key frame at or
+    // before the second asked for).
+    ASSERT_TRUE(engine.SetPlayedTime(30));
+    EXPECT_GE(engine.GetPlayedTime(), 20u);
+    EXPECT_LE(engine.GetPlayedTime(), 31u);
+    ASSERT_TRUE(engine.SetPlayedTimeMs(45'500));
+    EXPECT_GE(engine.GetPlayedTime(), 35u);
+    EXPECT_LE(engine.GetPlayedTime(), 46u);
     EXPECT_EQ(engine.GetCurrentFrameNum(), 0u);
     EXPECT_EQ(engine.GetFileTotalFrames(), 0u);
 
@@ -193,7 +201,7 @@ TEST(CDxCtrlOpen, FilesOneAfterAnotherEachOnTheirOwnMerits) {
 }
 
 // The operations the engine has no real counterpart for answer fixed values and never write
-// their output arguments.
+// their output arguments; without a file, the played time is 0 and cannot be set.
 TEST(CDxCtrlInert, OperationsWithoutEffectAnswerFixedValues) {
     CDxCtrl engine(CDXGraph::Output::Fake);
     EXPECT_TRUE(engine.GetPort());
@@ -202,8 +210,9 @@ TEST(CDxCtrlInert, OperationsWithoutEffectAnswerFixedValues) {
     EXPECT_TRUE(engine.Reserved14());
     EXPECT_TRUE(engine.Reserved16(1, 2, 3, 4));
     EXPECT_TRUE(engine.SetCurrentFrameNum(10));
-    EXPECT_TRUE(engine.SetPlayedTime(10));
-    EXPECT_TRUE(engine.SetPlayedTimeMs(10));
+    // Without a file there is nowhere to seek.
+    EXPECT_FALSE(engine.SetPlayedTime(10));
+    EXPECT_FALSE(engine.SetPlayedTimeMs(10));
     EXPECT_TRUE(engine.Reserved24(1, 2));
     EXPECT_TRUE(engine.Reserved37(1));
     EXPECT_TRUE(engine.EnableIVS(true));

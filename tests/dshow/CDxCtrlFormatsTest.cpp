@@ -25,7 +25,7 @@ TEST_P(CommonFormat, ProbeAcceptsAndEnginePlaysBothStreams) {
     EXPECT_TRUE(WaitUntil([&] { return Position(engine) >= 5'000'000; }, 5s)) << "position " << Position(engine);
     EXPECT_EQ(LastSampleType(engine, "video-sink"), "video/x-raw");
     EXPECT_EQ(LastSampleType(engine, "audio-sink"), "audio/x-raw");
-    EXPECT_EQ(engine.GetPlayedTime(), 0u);
+    EXPECT_LE(engine.GetPlayedTime(), 2u);
     EXPECT_TRUE(engine.CloseFile());
     EXPECT_EQ(engine.Graph(), nullptr);
 }

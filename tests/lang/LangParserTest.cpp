@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <vector>
+
+#include <tinyxml.h>
 
 #include "LangTestSupport.h"
 #include "LanguageList.h"
+#include "PackDocument.h"
 
 using langtest::DebugLines;
 using langtest::memorySource;
@@ -173,6 +177,33 @@ TEST(LangParser, DocumentWithoutRootElement) {
     EXPECT_FALSE(parser.FindString("IDS_Global_Play", out, u"Play"));
     EXPECT_EQ(out, u"Play");
     EXPECT_EQ(debug.take(), Lines{kNoRoot});
+}
+
+// TinyXML steps over a UTF-8 sequence by the length its first byte announces: a damaged pack
+// cut inside one must not take it past the buffer it was given into the memory that follows
+// (found by fuzzing, tests/fuzz/regressions/langpack). Whatever follows the buffer, the parse
+// is the same.
+TEST(LangParser, PacksCutInsideAUtf8SequenceAreReadWithinTheirBuffer) {
+    auto parseFollowedBy = [](const std::string &buffer, char after) {
+        std::vector<char> memory(buffer.begin(), buffer.end());
+        memory.push_back('\0');
+        memory.insert(memory.end(), 64, after);
+        memory.push_back('\0');
+        TiXmlDocument doc;
+        doc.Parse(memory.data(), nullptr, TIXML_ENCODING_UNKNOWN);
+        TiXmlPrinter printer;
+        doc.Accept(&printer);
+        return std::string(printer.CStr()) + "|" + std::to_string(doc.Error()) + "|" + std::to_string(doc.ErrorCol());
+    };
+    const std::string bom = "\xEF\xBB\xBF<Language><String Key=\"A\">";
+    for (const std::string &pack : {bom + "x &amp; \xC3", bom + "\xC3", bom + "x \xE2\x82", bom + "x \xF0\x9F\x98",
+                                     std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Language><String Key=\"A\">x \xF0")}) {
+        const std::string buffer = korvex::lang::PackParseBuffer(pack);
+        EXPECT_EQ(parseFollowedBy(buffer, 'A'), parseFollowedBy(buffer, '<')) << pack;
+        CLanguageParser parser(memorySource({{312, pack}}));
+        EXPECT_FALSE(parser.LoadStringFile(2)) << pack;
+        EXPECT_EQ(parser.Text("A", u"Play"), u"Play") << pack;
+    }
 }
 
 TEST(LangParser, FailedLoadsAndTheCurrentDocument) {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <new>
 
-#include "CTemporaryFile.h"
+#include "korvex/TemporaryFile.h"
 #include "korvex/Format.h"
 #include "korvex/FreeSpace.h"
 

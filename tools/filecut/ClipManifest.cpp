@@ -1,6 +1,6 @@
 #include "ClipManifest.h"
 
-#include "CTemporaryFile.h"
+#include "korvex/TemporaryFile.h"
 
 #include <nettle/sha2.h>
 #include <sys/stat.h>

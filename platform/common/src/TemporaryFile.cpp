@@ -1,4 +1,4 @@
-#include "CTemporaryFile.h"
+#include "korvex/TemporaryFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <random>
 
-namespace korvex::filecut {
+namespace korvex {
 namespace {
 
 std::string folderOf(const std::string &path) {
@@ -64,4 +64,4 @@ bool CTemporaryFile::Commit() {
     return m_bCommitted;
 }
 
-}  // namespace korvex::filecut
+}  // namespace korvex

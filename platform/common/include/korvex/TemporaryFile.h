@@ -4,7 +4,7 @@
 // stays as it was), and a file that is never finished is removed with this object.
 #include <string>
 
-namespace korvex::filecut {
+namespace korvex {
 
 class CTemporaryFile {
 public:
@@ -30,4 +30,4 @@ private:
     bool m_bCommitted = false;
 };
 
-}  // namespace korvex::filecut
+}  // namespace korvex

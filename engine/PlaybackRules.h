@@ -1,0 +1,92 @@
+#pragma once
+// The rules of playback control as plain functions of their inputs, so that the window, the
+// player core and the tests share one statement of each: the speed ladder and its B-frame
+// drop count, the high-speed jumps, the progress position, the status line, seeking, the volume
+// steps and the snapshot's buffer size, name and free-space limit.
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+
+#include "StreamPlay.h"
+
+namespace korvex::playback {
+
+// ---- Speed ladder ----------------------------------------------------------------------------
+
+inline constexpr std::int32_t kMinSpeedLevel = -3;  // 1/8 of normal speed
+inline constexpr std::int32_t kMaxSpeedLevel = 3;   // 8 times normal speed
+// B frames dropped above normal speed, where the decoder would otherwise fall behind.
+inline constexpr std::int32_t kFastBFrameDrop = 2;
+
+// Whether a speed step is allowed at all: only while playing and not at the end of the ladder.
+bool CanChangeSpeed(std::int32_t playState, std::int32_t level, bool up);
+// The B-frame drop count after a successful step to `newLevel`; empty when it stays as it was
+// (a step up to 0 or below, a step down that stays above 0).
+std::optional<std::int32_t> BFramesAfterSpeedStep(std::int32_t newLevel, bool up);
+
+// ---- High-speed viewing ------------------------------------------------------------------------
+
+struct HighSpeedJump {
+    std::uint32_t nTarget = 0;  // second to go to
+    bool bEnds = false;         // the jump reached an end of the file: high speed ends
+};
+// One tick's jump of `multiTimes` seconds from `played` in a file of `fileTime` seconds,
+// forwards or (reverse) backwards. Near the end it goes to the last whole second before the
+// end; near the start to second 1.
+HighSpeedJump NextHighSpeedJump(std::uint32_t played, std::uint32_t fileTime, std::uint32_t multiTimes,
+                                bool reverse);
+
+// ---- Progress and status ------------------------------------------------------------------------
+
+inline constexpr int kProgressRange = 200;
+
+// Elapsed time between two absolute stream times, a month counted as 30 days and a year as
+// twelve such months, in milliseconds (negative when `now` is before `first`).
+std::int64_t ElapsedMs(const SPLAY_TIME &first, const SPLAY_TIME &now);
+// True when any of the seven fields is non-zero.
+bool IsSet(const SPLAY_TIME &time);
+
+// The progress position (0..200, not yet clamped) of a stream-format file: from frame numbers
+// when the file time is 0, else from the elapsed absolute time, in milliseconds for files
+// shorter than 5 seconds and in whole seconds otherwise.
+std::uint32_t ProgressFromStreamTime(std::uint32_t fileTime, std::uint32_t totalFrames,
+                                     std::uint32_t currentFrame, const SPLAY_TIME &first,
+                                     const SPLAY_TIME &now);
+// The progress position of a file that reports no absolute time (a common-format file): the
+// played share of the file time.
+std::uint32_t ProgressFromPlayedTime(std::uint32_t playedSeconds, std::uint32_t fileTime);
+
+// "%d/%d  %02d:%02d:%02d/%02d:%02d:%02d": frame, total frames, played time, file time.
+std::string StatusLine(std::uint32_t frame, std::uint32_t totalFrames, std::uint32_t played,
+                       std::uint32_t fileTime);
+// The recorder's wall-clock time "YYYY-MM-DD HH:MM:SS" of an absolute stream time; empty when it
+// carries none.
+std::string WallClockText(const SPLAY_TIME &time);
+
+// The millisecond a progress position 0..200 seeks to in a file of `fileTime` seconds.
+std::uint32_t SeekTargetMs(std::uint32_t fileTime, int pos);
+
+// ---- Volume -----------------------------------------------------------------------------------
+
+inline constexpr std::uint32_t kMaxVolume = 65535;
+// The volume after one step up or down: a tenth of the current volume, at least 1, kept in
+// 0..65535.
+std::uint32_t VolumeAfterStep(std::uint32_t volume, bool up);
+// The volume as a percentage of full.
+int VolumePercent(std::uint32_t volume);
+
+// ---- Snapshots ----------------------------------------------------------------------------------
+
+enum class CaptureKind { Bmp, Jpeg };
+// Capture type setting: 0 BMP, any other value JPEG.
+constexpr CaptureKind CaptureKindOf(std::int32_t type) { return type == 0 ? CaptureKind::Bmp : CaptureKind::Jpeg; }
+// Bytes the picture of a `width` x `height` stream needs as a BMP or JPEG.
+std::uint32_t CaptureBufferSize(std::int32_t width, std::int32_t height);
+// Whether `freeBytes` leave room for a picture needing `bufferSize`: more, not equal.
+constexpr bool HasRoomForCapture(std::uint64_t freeBytes, std::uint32_t bufferSize) { return freeBytes > bufferSize; }
+// "FOLDER/capture_YYYYMMDD_HHMMSS_NN.bmp" (or ".jpeg"), the counter at least two digits.
+std::string CaptureFileName(const std::string &folder, const std::tm &localTime, std::int32_t counter,
+                            CaptureKind kind);
+
+}  // namespace korvex::playback
