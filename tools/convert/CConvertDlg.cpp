@@ -8,6 +8,8 @@
 
 #include "CConvertOwner.h"
 #include "CLanguageParser.h"
+#include "QtPackResources.h"
+#include "ToolDialogWidgets.h"
 #include "CTextProgressCtrl.h"
 #include "CommandIds.h"
 #include "MessageBox.h"
@@ -29,30 +31,16 @@ const LangText kConvertSucc{"IDS_AVIConvertDlg_ConvertSucc", u"Conversion succes
 constexpr int kProgressPeriodMs = 10;
 const QColor kBackground(209, 239, 216);
 
-QString text(const LangText &t) { return QString::fromStdU16String(CLanguageParser::Instance().Text(t)); }
+QString text(const LangText &t) { return korvex::lang::LangQString(t); }
 
 QPushButton *button(QWidget *parent, int id, const LangText &t) {
-    auto *b = new QPushButton(text(t), parent);
-    b->setObjectName(QString::number(id));
-    b->setAutoDefault(false);
-    return b;
+    return korvex::controls::MakeCommandButton(parent, id, text(t));
 }
 
-QLineEdit *pathBox(QWidget *parent, int id) {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::number(id));
-    e->setReadOnly(true);
-    e->setMinimumWidth(320);
-    return e;
-}
+QLineEdit *pathBox(QWidget *parent, int id) { return korvex::controls::MakePathBox(parent, id); }
 
 QLabel *label(QWidget *parent, int id, const LangText &t) {
-    auto *l = new QLabel(text(t), parent);
-    l->setObjectName(QString::number(id));
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, Qt::black);
-    l->setPalette(pal);
-    return l;
+    return korvex::controls::MakeIdLabel(parent, id, text(t));
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <QPushButton>
 
 #include "CLanguageParser.h"
+#include "QtPackResources.h"
+#include "ToolDialogWidgets.h"
 #include "CTextProgressCtrl.h"
 #include "MessageBox.h"
 
@@ -25,22 +27,13 @@ const LangText kCancel{"IDS_Global_Cancel", u"Cancel"};
 // Shown as it stands in every language.
 const char kOnly16Bit[] = "只支持音频采样大小为16的wav文件!";
 
-QString text(const LangText &t) { return QString::fromStdU16String(CLanguageParser::Instance().Text(t)); }
+QString text(const LangText &t) { return korvex::lang::LangQString(t); }
 
 QPushButton *button(QWidget *parent, int id, const LangText &t) {
-    auto *b = new QPushButton(text(t), parent);
-    b->setObjectName(QString::number(id));
-    b->setAutoDefault(false);
-    return b;
+    return korvex::controls::MakeCommandButton(parent, id, text(t));
 }
 
-QLineEdit *pathBox(QWidget *parent, int id) {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::number(id));
-    e->setReadOnly(true);
-    e->setMinimumWidth(320);
-    return e;
-}
+QLineEdit *pathBox(QWidget *parent, int id) { return korvex::controls::MakePathBox(parent, id); }
 
 }  // namespace
 

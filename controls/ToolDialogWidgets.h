@@ -1,0 +1,18 @@
+#pragma once
+// The plain widgets the tool dialogs are built of, each named by its control id (CommandIds.h)
+// so that layouts and tests find it: a push button that never becomes the default (Enter must
+// not start a merge or a conversion), a read-only path box filled by the dialog's Browse, and a
+// label in black on the dialogs' light backgrounds.
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QString;
+class QWidget;
+
+namespace korvex::controls {
+
+QPushButton *MakeCommandButton(QWidget *parent, int id, const QString &text);
+QLineEdit *MakePathBox(QWidget *parent, int id);
+QLabel *MakeIdLabel(QWidget *parent, int id, const QString &text);
+
+}  // namespace korvex::controls
