@@ -1,5 +1,6 @@
 #include "ToolDialogWidgets.h"
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,6 +29,29 @@ QLabel *MakeIdLabel(QWidget *parent, int id, const QString &text) {
     pal.setColor(QPalette::WindowText, Qt::black);
     l->setPalette(pal);
     return l;
+}
+
+namespace {
+QString chosen(QFileDialog &dialog) {
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                   : QString();
+}
+}  // namespace
+
+QString AskOpenPath(QWidget *parent, const QStringList &filters) {
+    QFileDialog dialog(parent);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(filters);
+    return chosen(dialog);
+}
+
+QString AskSavePath(QWidget *parent, const QString &filter, const QString &suffix) {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(suffix);
+    dialog.selectFile(QStringLiteral("*.") + suffix);
+    return chosen(dialog);
 }
 
 }  // namespace korvex::controls

@@ -1,6 +1,5 @@
 #include "CConvertDlg.h"
 
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -110,21 +109,13 @@ void CConvertDlg::SetTargetPath(const QString &path) {
 }
 
 void CConvertDlg::OnBrowseSource() {
-    QFileDialog dialog(this);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({QStringLiteral("ALL File (*)"), QStringLiteral("Media File (*.mp4 *.264)")});
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        SetSourcePath(dialog.selectedFiles().first());
+    const QString path = korvex::controls::AskOpenPath(this, {QStringLiteral("ALL File (*)"), QStringLiteral("Media File (*.mp4 *.264)")});
+    if (!path.isEmpty()) SetSourcePath(path);
 }
 
 void CConvertDlg::OnBrowseTarget() {
-    QFileDialog dialog(this);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);  // asks before replacing an existing file
-    dialog.setNameFilter(QStringLiteral("AVI Movie Files (*.avi)"));
-    dialog.setDefaultSuffix(QStringLiteral("avi"));
-    dialog.selectFile(QStringLiteral("*.avi"));
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        SetTargetPath(dialog.selectedFiles().first());
+    const QString path = korvex::controls::AskSavePath(this, QStringLiteral("AVI Movie Files (*.avi)"), QStringLiteral("avi"));
+    if (!path.isEmpty()) SetTargetPath(path);
 }
 
 void CConvertDlg::OnConvert() {

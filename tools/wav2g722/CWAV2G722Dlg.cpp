@@ -1,6 +1,5 @@
 #include "CWAV2G722Dlg.h"
 
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,21 +90,13 @@ void CWAV2G722Dlg::SetTargetPath(const QString &path) {
 }
 
 void CWAV2G722Dlg::OnBrowseSource() {
-    QFileDialog dialog(this);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(QStringLiteral("WAV File (*.wav)"));
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        SetSourcePath(dialog.selectedFiles().first());
+    const QString path = korvex::controls::AskOpenPath(this, {QStringLiteral("WAV File (*.wav)")});
+    if (!path.isEmpty()) SetSourcePath(path);
 }
 
 void CWAV2G722Dlg::OnBrowseTarget() {
-    QFileDialog dialog(this);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);  // asks before replacing an existing file
-    dialog.setNameFilter(QStringLiteral("G722 Files (*.g722)"));
-    dialog.setDefaultSuffix(QStringLiteral("g722"));
-    dialog.selectFile(QStringLiteral("*.g722"));
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        SetTargetPath(dialog.selectedFiles().first());
+    const QString path = korvex::controls::AskSavePath(this, QStringLiteral("G722 Files (*.g722)"), QStringLiteral("g722"));
+    if (!path.isEmpty()) SetTargetPath(path);
 }
 
 void CWAV2G722Dlg::OnConvert() {
