@@ -27,12 +27,15 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "CClientArea.h"
 #include "CIHListBox.h"
 #include "CPersistedValues.h"
 #include "CPlayerCore.h"
 #include "CPlayerOwner.h"
+#include "CPlayerSetOwner.h"
+#include "PlayerSetTexts.h"
 #include "CPlaylist.h"
 #include "CWindowHandle.h"
 #include "CWindowTimers.h"
@@ -56,7 +59,11 @@ class VideoSurfaceWidget;
 
 class CRangeDlg;
 
-class CKorvexDlg : public QDialog, public CPlayerOwner, private CClientAreaOwner, private CIHListBoxOwner {
+class CKorvexDlg : public QDialog,
+                   public CPlayerOwner,
+                   private CClientAreaOwner,
+                   private CIHListBoxOwner,
+                   public CPlayerSetOwner {
     Q_OBJECT
 public:
     // settingsFolder: where the persisted values live (the per-user default when empty).
@@ -159,12 +166,8 @@ public:
     void OnCapture();
     void OnContinuousCapture();
     bool ContinuousCapture() const { return m_bContinuousCapture; }
-    struct CaptureSettings {
-        QString strFolder;
-        std::int32_t nType = 0;
-        QString strContinuousFolder;
-        std::int32_t nContinuousType = 0;
-    };
+    // The folders and types, as the settings dialog chooses them.
+    using CaptureSettings = CaptureChoice;
     const CaptureSettings &Capture() const { return m_capture; }
     void SetCaptureSettings(const CaptureSettings &settings) { m_capture = settings; }
     // The folder pictures go to when nothing else was chosen.
@@ -225,11 +228,11 @@ public:
     void OnCommand(int id);
     // The pages of the player settings dialog the commands open it on.
     enum SettingsPage : int {
-        SETTINGS_PAGE_BASIC = 1,
-        SETTINGS_PAGE_HOT_KEYS = 2,
-        SETTINGS_PAGE_LOCATE = 3,
-        SETTINGS_PAGE_IMAGE_CONTROL = 5,
-        SETTINGS_PAGE_COLOR_ADJUST = 6,
+        SETTINGS_PAGE_BASIC = korvex::playerset::PAGE_BASIC,
+        SETTINGS_PAGE_HOT_KEYS = korvex::playerset::PAGE_HOT_KEYS,
+        SETTINGS_PAGE_LOCATE = korvex::playerset::PAGE_LOCATE,
+        SETTINGS_PAGE_IMAGE_CONTROL = korvex::playerset::PAGE_IMAGE_CONTROL,
+        SETTINGS_PAGE_COLOR_ADJUST = korvex::playerset::PAGE_COLOUR,
     };
     void OnOpenFile();
     // The add button: a multiple-selection dialog, its files fed to the list.
@@ -239,6 +242,19 @@ public:
     void OnPartialZoom();
     // The modal player settings dialog, opened on page `page` (1..8) (CKorvexDlgSettings.cpp).
     void OpenPlayerSettings(int page);
+    // The picture colours of the open file (64 each when none is open).
+    const PictureColour &Colour() const { return m_colour; }
+    // The settings dialog's side (CPlayerSetOwner).
+    PlayerOptions PlayerSetOptions() const override;
+    PictureColour PlayerSetColour() const override { return m_colour; }
+    CaptureChoice PlayerSetCapture() const override { return m_capture; }
+    CPlayerCore *PlayerSetCore() const override { return m_pPlayer.get(); }
+    void StorePlayerSetColour(const PictureColour &colour) override { m_colour = colour; }
+    void StorePlayerSetOptions(const PlayerOptions &options) override;
+    // The next snapshot, and the next tick of a continuous capture, go to the new folders.
+    void StorePlayerSetCapture(const CaptureChoice &capture) override { m_capture = capture; }
+    void ApplyPlayerSetToCore() override;
+    void RefreshPlayerSetStatus() override { UpdatePlayState(); }
 
     // Menus. `Menu` gives the pop-up of a menu resource (cmd::IDR_MAIN_MENU, IDR_TOOLBOX_MENU,
     // IDR_PLAYMODE_MENU or IDR_CONTEXT_MENU; null before start-up has loaded them).
@@ -411,6 +427,8 @@ private:
     // Playback settings of the window (they live for the run): the speed level, the reverse
     // flag, sound and volume, and the picture settings, with the video area to draw into.
     PlaybackSettings m_playback;
+    // The picture colours of the open file, back to 64 each when it closes.
+    PictureColour m_colour;
     // High-speed jump in seconds per tick: 0 (off), 32, 100 or 300.
     std::int32_t m_nMultiTimes = 0;
     // The first absolute stream time the status timer saw in the open file.

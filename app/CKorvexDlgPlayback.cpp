@@ -124,6 +124,7 @@ void CKorvexDlg::ClosePlayFile() {
     }
     m_playback.nSpeedLevel = 0;
     m_pPlayer->Close();
+    m_colour = PictureColour{};
     UpdatePlayState();
     ResetZoom();
     EndHighSpeed();

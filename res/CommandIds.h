@@ -191,6 +191,40 @@ inline constexpr int IDC_CONVERT_START = 1178;
 inline constexpr int IDC_CONVERT_PROGRESS = 1179;
 inline constexpr int IDC_CONVERT_CANCEL = 1185;
 
+// ---- Player settings dialog (template IDD_PLAYER_SET) ----------------------------------------
+inline constexpr int IDD_PLAYER_SET = 292;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDC_SET_HEADING = 1014;            // the current page's title
+inline constexpr int IDC_SET_HIGH_QUALITY = 1018;
+inline constexpr int IDC_SET_DEFLASH = 1019;
+inline constexpr int IDC_SET_EFFICIENCY_PRIORITY = 1020;
+inline constexpr int IDC_SET_EFFECT_PRIORITY = 1021;
+inline constexpr int IDC_SET_THROW_B0 = 1022;
+inline constexpr int IDC_SET_THROW_B1 = 1023;
+inline constexpr int IDC_SET_THROW_B2 = 1024;
+inline constexpr int IDC_SET_HIGH_PRECISION_TIMER = 1025;
+inline constexpr int IDC_SET_LOW_PRECISION_TIMER = 1026;
+inline constexpr int IDC_SET_NORMAL_RESOLUTION = 1030;
+inline constexpr int IDC_SET_LOW_RESOLUTION = 1031;
+inline constexpr int IDC_SET_BRIGHTNESS = 1032;
+inline constexpr int IDC_SET_HUE = 1033;
+inline constexpr int IDC_SET_CONTRAST = 1034;
+inline constexpr int IDC_SET_SATURATION = 1035;
+inline constexpr int IDC_SET_COLOUR_RESET = 1040;
+inline constexpr int IDC_SET_CAPTURE_FOLDER = 1043;
+inline constexpr int IDC_SET_CAPTURE_TYPE = 1044;
+inline constexpr int IDC_SET_BROWSE = 1045;
+inline constexpr int IDC_SET_CONTINUOUS_FOLDER = 1046;
+inline constexpr int IDC_SET_CONTINUOUS_TYPE = 1047;
+inline constexpr int IDC_SET_LOCATE_TIME = 1050;        // seconds
+inline constexpr int IDC_SET_LOCATE_FRAME = 1051;       // frame number
+inline constexpr int IDC_SET_LOCATE_TIME_GO = 1052;
+inline constexpr int IDC_SET_LOCATE_FRAME_GO = 1053;
+inline constexpr int IDC_SET_SPEED_UP = 1054;
+inline constexpr int IDC_SET_SPEED_DOWN = 1055;
+inline constexpr int IDC_SET_SPEED_SLIDER = 1056;
+inline constexpr int IDC_SET_HOT_KEY_LIST = 1057;
+
 // ---- Window timers --------------------------------------------------------------------------
 // Each window's timers are its own; the ids of different windows never meet.
 

@@ -300,8 +300,8 @@ TEST_F(CommandRows, EveryMenuCommandDoesWhatItsRowSays) {
         };
     };
     const auto settingsPage = [&](const Outcome &seen) {
-        // The settings dialog has no window of its own yet: nothing opens, nothing changes.
-        NoModal(seen);
+        // The settings dialog opens (its pages are tested with it); cancelled, nothing changes.
+        Modal(seen, QString::number(IDD_PLAYER_SET));
         EXPECT_EQ(State(), PLAY_STATE_PAUSED);
     };
     const std::vector<std::pair<int, Check>> rows = {

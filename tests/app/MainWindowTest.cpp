@@ -18,6 +18,7 @@
 #include "CStaticTitle.h"
 #include "MainWindowGeometry.h"
 #include "MainWindowTemplate.h"
+#include "ModalAnswers.h"
 #include "RecordingFixture.h"
 #include "SkinBitmap.h"
 #include "TempFolder.h"
@@ -398,7 +399,10 @@ TEST_F(MainWindow, ThePlayerSettingButtonHidesTheBarBeforeTheSettingsOpen) {
         ++settings;
         barShownAtSettings = Bar()->isVisible();
     });
-    QTest::mouseClick(Bar()->Button(IDC_BTN_PLAYER_SETTING), Qt::LeftButton);
+    // The settings dialog opens over the window; it is cancelled.
+    ModalAnswers answers;
+    answers.Run([&] { QTest::mouseClick(Bar()->Button(IDC_BTN_PLAYER_SETTING), Qt::LeftButton); });
+    EXPECT_EQ(answers.dialogs, QStringList{QString::number(IDD_PLAYER_SET)});
     EXPECT_EQ(settings, 1);
     EXPECT_FALSE(barShownAtSettings);
     // Full screen from the bar does nothing without a file playing.
