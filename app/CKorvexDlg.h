@@ -8,8 +8,10 @@
 // (CKorvexDlgView.cpp), opening and driving playback (CKorvexDlgPlayback.cpp), the speed
 // ladder, reverse and high-speed play (CKorvexDlgSpeed.cpp), volume and sound
 // (CKorvexDlgSound.cpp), the play-state display and the status line (CKorvexDlgStatus.cpp),
-// snapshots (CKorvexDlgCapture.cpp), what the library's threads hand to the window (CKorvexDlgPicture.cpp), keys, commands and posted
-// messages (CKorvexDlgCommands.cpp), the four menus and their states (CKorvexDlgMenus.cpp), the
+// snapshots (CKorvexDlgCapture.cpp), what the library's threads hand to the window
+// (CKorvexDlgPicture.cpp), every command with its menu items' states (the command table,
+// CKorvexDlgCommandTable.cpp), keys, the wheel and posted messages (CKorvexDlgCommands.cpp),
+// the four menus (CKorvexDlgMenus.cpp), the settings dialog's side (CKorvexDlgSettings.cpp), the
 // texts of the current language (CKorvexDlgLanguage.cpp), the partial zoom window's side
 // (CKorvexDlgZoom.cpp), the playlist, drops and recent files (CKorvexDlgPlaylist.cpp) and what
 // follows the end of a file by the play mode (CKorvexDlgPlayMode.cpp).

@@ -134,6 +134,7 @@ const CKorvexDlg::CommandRow *CKorvexDlg::FindCommandRow(int id) {
             {ID_HELP_HOT_KEYS, {[](D &d, int) { d.OpenPlayerSettings(SETTINGS_PAGE_HOT_KEYS); }}},
             {ID_HELP_ABOUT, {[](D &d, int) { d.OnAbout(); }}},
             // ---- Context menu: high-speed play -----------------------------------------------
+            // Each is checked while its jump runs; picked again, it stops.
             {ID_HIGH_SPEED_32, {[](D &d, int) { d.SetHighSpeed(32); }, Allowed::Always, Allowed::Always,
                                 [](const D &d, int, int) { return d.m_nMultiTimes == 32; }}},
             {ID_HIGH_SPEED_100, {[](D &d, int) { d.SetHighSpeed(100); }, Allowed::Always, Allowed::Always,

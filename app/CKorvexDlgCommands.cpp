@@ -1,14 +1,12 @@
-// Commands, keys, timers and the messages posted to the main window.
-#include <QApplication>
-#include <QContextMenuEvent>
-#include <QCursor>
+// Keys, the wheel, timers and the messages posted to the main window; the commands themselves
+// are in the command table (CKorvexDlgCommandTable.cpp).
 #include <QKeyEvent>
 #include <QTimerEvent>
 #include <QWheelEvent>
 
 #include "CAboutDlg.h"
-#include "CRangeDlg.h"
 #include "CKorvexDlg.h"
+#include "CRangeDlg.h"
 #include "HotKeyTable.h"
 #include "KorvexEvents.h"
 #include "MenuResources.h"

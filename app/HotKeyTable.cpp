@@ -83,17 +83,24 @@ std::array<QString, kHotKeyListColumns> HotKeyListTitles() {
             LangQString("IDS_PlaySetDlg_HotKeys", u"Hot Keys")};
 }
 
-std::array<QString, kHotKeyListColumns> HotKeyListRow(const HotKey &hotKey) {
-    using lang::LangQString;
-    std::array<QString, kHotKeyListColumns> cells;
-    cells[0] = LangQString(hotKey.text);
+std::array<LangText, kHotKeyListColumns> HotKeyListCells(const HotKey &hotKey) {
+    std::array<LangText, kHotKeyListColumns> cells;
+    cells[0] = hotKey.text;
     if (hotKey.input == HotKeyInput::Key) {
-        if (HoldsCtrl(hotKey.modifiers)) cells[2] = LangQString(kCtrlText);
-        cells[3] = LangQString(hotKey.keyText);
+        if (HoldsCtrl(hotKey.modifiers)) cells[2] = kCtrlText;
+        cells[3] = hotKey.keyText;
     } else {
-        cells[1] = LangQString(hotKey.keyText);
+        cells[1] = hotKey.keyText;
     }
     return cells;
+}
+
+std::array<QString, kHotKeyListColumns> HotKeyListRow(const HotKey &hotKey) {
+    std::array<QString, kHotKeyListColumns> row;
+    const std::array<LangText, kHotKeyListColumns> cells = HotKeyListCells(hotKey);
+    for (int i = 0; i < kHotKeyListColumns; ++i)
+        if (!cells[i].empty()) row[i] = lang::LangQString(cells[i]);
+    return row;
 }
 
 }  // namespace korvex

@@ -42,11 +42,12 @@ struct KeyDisposition {
 };
 KeyDisposition DisposeKey(int key, Qt::KeyboardModifiers modifiers);
 
-// The settings dialog's hot-key list in the current language: its four column titles
-// ("Control Command", "Mouse HotKey", "Combination Key", "Hot Keys") and a row's four cells
-// (a cell the hot key does not use is empty).
+// The settings dialog's hot-key list: its four columns ("Control Command", "Mouse HotKey",
+// "Combination Key", "Hot Keys"), and a row's four cells as texts to look up (an empty LangText
+// for a cell the hot key does not use) or, looked up, in the current language (empty there).
 inline constexpr int kHotKeyListColumns = 4;
 std::array<QString, kHotKeyListColumns> HotKeyListTitles();
+std::array<LangText, kHotKeyListColumns> HotKeyListCells(const HotKey &hotKey);
 std::array<QString, kHotKeyListColumns> HotKeyListRow(const HotKey &hotKey);
 
 }  // namespace korvex

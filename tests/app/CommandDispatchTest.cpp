@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -56,6 +57,9 @@ protected:
     void SetUp() override {
         m_dlg = ShowEnglishWindow(m_settings.path());
         ASSERT_TRUE(m_dlg);
+        // Snapshots go to a folder of the test's own.
+        const QString captures = QString::fromStdString(m_captures.path().string());
+        m_dlg->SetCaptureSettings({captures, 0, captures, 0});
         QObject::connect(m_dlg.get(), &CKorvexDlg::commandReceived, [this](int id) { m_commands.push_back(id); });
     }
     void TearDown() override { m_dlg.reset(); }
@@ -125,6 +129,7 @@ protected:
     }
 
     TempFolder m_settings;
+    TempFolder m_captures;
     std::unique_ptr<CKorvexDlg> m_dlg;
     std::vector<int> m_commands;
 };
@@ -132,7 +137,7 @@ protected:
 // ---- Keys ----------------------------------------------------------------------------------------
 
 // What a key is described to do, checked from a recording paused at frame 3.
-enum class Effect { Nothing, StepBackward, StepForward, ToStart, ToEnd, PlayPause, Stop, Close, OpenDialog, Volume };
+enum class Effect { Nothing, StepBackward, StepForward, ToStart, ToEnd, PlayPause, Stop, Close, OpenDialog, VolumeUp, VolumeDown };
 
 struct KeyCase {
     int key;
@@ -146,9 +151,9 @@ const KeyCase kKeys[] = {
     {Qt::Key_Left, true, IDC_BTN_GOTO_START, Effect::ToStart},
     {Qt::Key_Right, false, ID_STEP_FORWARD, Effect::StepForward},
     {Qt::Key_Right, true, IDC_BTN_GOTO_END, Effect::ToEnd},
-    {Qt::Key_Up, false, ID_SOUND_UP, Effect::Volume},
+    {Qt::Key_Up, false, ID_SOUND_UP, Effect::VolumeUp},
     {Qt::Key_Up, true, 0, Effect::Nothing},
-    {Qt::Key_Down, false, ID_SOUND_DOWN, Effect::Volume},
+    {Qt::Key_Down, false, ID_SOUND_DOWN, Effect::VolumeDown},
     {Qt::Key_Down, true, 0, Effect::Nothing},
     {Qt::Key_F2, false, ID_PLAY_PAUSE, Effect::PlayPause},
     {Qt::Key_F2, true, 0, Effect::Nothing},
@@ -218,7 +223,8 @@ TEST_F(CommandWindow, EveryKeyWithAndWithoutCtrlSendsItsTableCommandAndActs) {
             ASSERT_EQ(seen.modals.size(), 1);
             EXPECT_EQ(State(), PLAY_STATE_PAUSED) << "a cancelled open changes nothing";
             break;
-        case Effect::Volume: break;  // the volume's own rules are playback's; here its command
+        case Effect::VolumeUp: EXPECT_GT(m_dlg->Volume(), volume); break;
+        case Effect::VolumeDown: EXPECT_LT(m_dlg->Volume(), volume); break;
         }
     }
 }
@@ -265,15 +271,23 @@ struct CommandCase {
 class CommandRows : public CommandWindow {
 protected:
     using Check = std::function<void(const Outcome &)>;
-    void ExpectRow(int id, bool viaMenu, const Check &check) {
+    // The row's command from a recording paused at frame 3, or playing on from there.
+    void ExpectRow(int id, bool viaMenu, const Check &check, bool playing = false) {
         SCOPED_TRACE(testing::Message() << "command " << id);
         PausedInside();
+        if (playing) m_dlg->PlayOrPause();
+        ASSERT_EQ(State(), playing ? PLAY_STATE_PLAYING : PLAY_STATE_PAUSED);
+        m_nVolumeBefore = m_dlg->Volume();
         const Outcome seen = viaMenu ? Pick(id) : Press(id);
         EXPECT_EQ(seen.commands.empty() ? 0 : seen.commands.front(), id);
         check(seen);
     }
     void NoModal(const Outcome &seen) { EXPECT_TRUE(seen.modals.isEmpty()) << seen.modals.join("|").toStdString(); }
     void Modal(const Outcome &seen, const QString &name) { EXPECT_EQ(seen.modals, QStringList{name}); }
+    bool IndexReady() {
+        return WaitFor([&] { return m_dlg->Player()->Reports().IsIndexReady(); }, 10000);
+    }
+    std::uint32_t m_nVolumeBefore = 0;
 };
 
 TEST_F(CommandRows, EveryMenuCommandDoesWhatItsRowSays) {
@@ -307,6 +321,12 @@ TEST_F(CommandRows, EveryMenuCommandDoesWhatItsRowSays) {
         {ID_TOP_WHEN_PLAYING, [&](const Outcome &) { EXPECT_EQ(m_dlg->OnTopMode(), ON_TOP_WHEN_PLAYING); }},
         {ID_TOP_NEVER, [&](const Outcome &) { EXPECT_EQ(m_dlg->OnTopMode(), ON_TOP_NEVER); }},
         {ID_PLAY_LOCATE, settingsPage},
+        {ID_PLAY_REVERSE,
+         [&](const Outcome &) {
+             EXPECT_TRUE(m_dlg->BackPlay());
+             m_dlg->SwitchBackPlay();
+             EXPECT_FALSE(m_dlg->BackPlay());
+         }},
         {ID_STEP_FORWARD, paused(4)},
         {ID_STEP_BACKWARD, paused(2)},
         {ID_MODE_SINGLE_PLAY, [&](const Outcome &) { EXPECT_EQ(m_dlg->Playlist().PlayMode(), 1); }},
@@ -348,6 +368,25 @@ TEST_F(CommandRows, EveryMenuCommandDoesWhatItsRowSays) {
              m_dlg->UpdateMenuState();
              EXPECT_TRUE(Checked(IDR_MAIN_MENU, ID_VIEW_MOVE_DETECT));
          }},
+        {ID_SOUND_UP, [&](const Outcome &) { EXPECT_GT(m_dlg->Volume(), m_nVolumeBefore); }},
+        {ID_SOUND_DOWN, [&](const Outcome &) { EXPECT_LT(m_dlg->Volume(), m_nVolumeBefore); }},
+        {ID_SOUND_MUTE,
+         [&](const Outcome &) {
+             EXPECT_FALSE(m_dlg->SoundOn());
+             m_dlg->SwitchSound();
+         }},
+        {ID_TOOL_CAPTURE,
+         [&](const Outcome &seen) {
+             NoModal(seen);
+             EXPECT_FALSE(std::filesystem::is_empty(m_captures.path())) << "a picture was saved";
+         }},
+        {ID_TOOL_CONTINUOUS_CAPTURE,
+         [&](const Outcome &) {
+             EXPECT_TRUE(m_dlg->ContinuousCapture());
+             EXPECT_TRUE(m_dlg->IsTimerActive(TIMER_CONTINUOUS_CAPTURE));
+             m_dlg->OnContinuousCapture();
+             EXPECT_FALSE(m_dlg->IsTimerActive(TIMER_CONTINUOUS_CAPTURE));
+         }},
         {ID_TOOL_CUT,
          [&](const Outcome &seen) {
              NoModal(seen);
@@ -372,6 +411,24 @@ TEST_F(CommandRows, EveryMenuCommandDoesWhatItsRowSays) {
         {ID_FILE_CLOSE, [&](const Outcome &) { EXPECT_EQ(State(), PLAY_STATE_CLOSED); }},
     };
     for (const auto &[id, check] : rows) ExpectRow(id, true, check);
+
+    // The speed ladder and high-speed viewing act while playing; each is undone after its row.
+    const auto speed = [&](std::int32_t level, void (CKorvexDlg::*undo)()) {
+        return [=, this](const Outcome &) {
+            EXPECT_EQ(m_dlg->SpeedLevel(), level);
+            (m_dlg.get()->*undo)();
+            EXPECT_EQ(m_dlg->SpeedLevel(), 0);
+        };
+    };
+    ExpectRow(ID_SPEED_UP, true, speed(1, &CKorvexDlg::SpeedDown), true);
+    ExpectRow(ID_SPEED_DOWN, true, speed(-1, &CKorvexDlg::SpeedUp), true);
+    ASSERT_TRUE(IndexReady());
+    for (const auto &[id, seconds] : {std::pair{ID_HIGH_SPEED_32, 32}, {ID_HIGH_SPEED_100, 100}, {ID_HIGH_SPEED_300, 300}})
+        ExpectRow(id, true, [&, seconds = seconds](const Outcome &) {
+            EXPECT_EQ(m_dlg->MultiTimes(), seconds);
+            m_dlg->SetHighSpeed(seconds);
+            EXPECT_EQ(m_dlg->MultiTimes(), 0) << "picked again, it stops";
+        }, true);
 
     // Merge and Convert are in no menu, but their commands still open their tools, the
     // libraries they need being beside the program.
@@ -413,6 +470,16 @@ TEST_F(CommandRows, EveryButtonDoesWhatItsRowSays) {
         {IDC_BTN_NEXT_FRAME, [&](const Outcome &) { EXPECT_EQ(Frame(), 4u); }},
         {IDC_BTN_LAST_FRAME, [&](const Outcome &) { EXPECT_EQ(Frame(), 2u); }},
         {IDC_BTN_PLAY, [&](const Outcome &) { EXPECT_EQ(State(), PLAY_STATE_PLAYING); }},
+        {IDC_BTN_REVERSE,
+         [&](const Outcome &) {
+             EXPECT_TRUE(m_dlg->BackPlay());
+             m_dlg->SwitchBackPlay();
+         }},
+        {IDC_BTN_SOUND,
+         [&](const Outcome &) {
+             EXPECT_FALSE(m_dlg->SoundOn());
+             m_dlg->SwitchSound();
+         }},
         {IDC_BTN_HIDE_PLAYLIST, [&](const Outcome &) { EXPECT_FALSE(m_dlg->PlaylistShown()); }},
         {IDC_BTN_PLAYLIST, [&](const Outcome &) { EXPECT_TRUE(m_dlg->PlaylistShown()); }},
         {IDC_BTN_PLAY_MODE,
@@ -436,6 +503,14 @@ TEST_F(CommandRows, EveryButtonDoesWhatItsRowSays) {
         }
         ExpectRow(id, false, check);
     }
+    ExpectRow(IDC_BTN_FASTER, false, [&](const Outcome &) {
+        EXPECT_EQ(m_dlg->SpeedLevel(), 1);
+        m_dlg->SpeedDown();
+    }, true);
+    ExpectRow(IDC_BTN_SLOWER, false, [&](const Outcome &) {
+        EXPECT_EQ(m_dlg->SpeedLevel(), -1);
+        m_dlg->SpeedUp();
+    }, true);
     m_dlg->AddToPlayListBox(QString::fromStdString(Recording()).toStdWString());
     ASSERT_EQ(m_dlg->Playlist().Count(), 1);
     ExpectRow(IDC_BTN_PLAYLIST_CLEAR, false, [&](const Outcome &) { EXPECT_EQ(m_dlg->Playlist().Count(), 0); });
@@ -468,8 +543,12 @@ TEST_F(CommandWindow, GesturesOnThePictureGoThroughTheDispatcher) {
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         return Run([&] { QApplication::sendEvent(video, &event); }).commands;
     };
+    const std::uint32_t volume = m_dlg->Volume();
     EXPECT_EQ(wheel(240), (std::vector<int>{ID_SOUND_UP, ID_SOUND_UP}));
+    EXPECT_GT(m_dlg->Volume(), volume);
+    const std::uint32_t raised = m_dlg->Volume();
     EXPECT_EQ(wheel(-120), std::vector<int>{ID_SOUND_DOWN});
+    EXPECT_LT(m_dlg->Volume(), raised);
     // A fine wheel's small turns add up to a notch.
     EXPECT_TRUE(wheel(60).empty());
     EXPECT_EQ(wheel(60), std::vector<int>{ID_SOUND_UP});
@@ -596,6 +675,26 @@ TEST_F(CommandWindow, CheckMarksFollowTheirFlagsInEveryMenuThatHoldsThem) {
     m_dlg->OnCommand(ID_VIEW_FULL_SCREEN);
     m_dlg->UpdateMenuState();
     EXPECT_FALSE(Checked(IDR_CONTEXT_MENU, ID_VIEW_FULL_SCREEN));
+
+    // Reverse, mute and continuous capture wherever their items are; high speed in the
+    // context menu, which alone holds it.
+    m_dlg->OnCommand(ID_PLAY_REVERSE);
+    m_dlg->OnCommand(ID_SOUND_MUTE);
+    m_dlg->OnCommand(ID_TOOL_CONTINUOUS_CAPTURE);
+    expectMarks({ID_PLAY_REVERSE, ID_SOUND_MUTE, ID_TOOL_CONTINUOUS_CAPTURE},
+                {ID_PLAY_REVERSE, ID_SOUND_MUTE, ID_TOOL_CONTINUOUS_CAPTURE}, "switched on");
+    EXPECT_TRUE(Checked(IDR_TOOLBOX_MENU, ID_TOOL_CONTINUOUS_CAPTURE));
+    m_dlg->OnCommand(ID_PLAY_REVERSE);
+    m_dlg->OnCommand(ID_SOUND_MUTE);
+    m_dlg->OnCommand(ID_TOOL_CONTINUOUS_CAPTURE);
+    expectMarks({ID_PLAY_REVERSE, ID_SOUND_MUTE, ID_TOOL_CONTINUOUS_CAPTURE}, {}, "switched off");
+    ASSERT_EQ(State(), PLAY_STATE_PLAYING);
+    ASSERT_TRUE(WaitFor([&] { return m_dlg->Player()->Reports().IsIndexReady(); }, 10000));
+    const auto highSpeeds = {ID_HIGH_SPEED_32, ID_HIGH_SPEED_100, ID_HIGH_SPEED_300};
+    m_dlg->OnCommand(ID_HIGH_SPEED_100);
+    expectMarks(highSpeeds, {ID_HIGH_SPEED_100}, "100X");
+    m_dlg->OnCommand(ID_HIGH_SPEED_100);
+    expectMarks(highSpeeds, {}, "100X again");
 
     // The current language only.
     m_dlg->OnCommand(ID_LANG_RUSSIAN);

@@ -1,6 +1,5 @@
 #include "CConvertDlg.h"
 
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,6 +7,8 @@
 
 #include "CConvertOwner.h"
 #include "CLanguageParser.h"
+#include "QtPackResources.h"
+#include "ToolDialogWidgets.h"
 #include "CTextProgressCtrl.h"
 #include "CommandIds.h"
 #include "MessageBox.h"
@@ -29,30 +30,16 @@ const LangText kConvertSucc{"IDS_AVIConvertDlg_ConvertSucc", u"Conversion succes
 constexpr int kProgressPeriodMs = 10;
 const QColor kBackground(209, 239, 216);
 
-QString text(const LangText &t) { return QString::fromStdU16String(CLanguageParser::Instance().Text(t)); }
+QString text(const LangText &t) { return korvex::lang::LangQString(t); }
 
 QPushButton *button(QWidget *parent, int id, const LangText &t) {
-    auto *b = new QPushButton(text(t), parent);
-    b->setObjectName(QString::number(id));
-    b->setAutoDefault(false);
-    return b;
+    return korvex::controls::MakeCommandButton(parent, id, text(t));
 }
 
-QLineEdit *pathBox(QWidget *parent, int id) {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::number(id));
-    e->setReadOnly(true);
-    e->setMinimumWidth(320);
-    return e;
-}
+QLineEdit *pathBox(QWidget *parent, int id) { return korvex::controls::MakePathBox(parent, id); }
 
 QLabel *label(QWidget *parent, int id, const LangText &t) {
-    auto *l = new QLabel(text(t), parent);
-    l->setObjectName(QString::number(id));
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, Qt::black);
-    l->setPalette(pal);
-    return l;
+    return korvex::controls::MakeIdLabel(parent, id, text(t));
 }
 
 }  // namespace
@@ -122,21 +109,13 @@ void CConvertDlg::SetTargetPath(const QString &path) {
 }
 
 void CConvertDlg::OnBrowseSource() {
-    QFileDialog dialog(this);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({QStringLiteral("ALL File (*)"), QStringLiteral("Media File (*.mp4 *.264)")});
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        SetSourcePath(dialog.selectedFiles().first());
+    const QString path = korvex::controls::AskOpenPath(this, {QStringLiteral("ALL File (*)"), QStringLiteral("Media File (*.mp4 *.264)")});
+    if (!path.isEmpty()) SetSourcePath(path);
 }
 
 void CConvertDlg::OnBrowseTarget() {
-    QFileDialog dialog(this);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);  // asks before replacing an existing file
-    dialog.setNameFilter(QStringLiteral("AVI Movie Files (*.avi)"));
-    dialog.setDefaultSuffix(QStringLiteral("avi"));
-    dialog.selectFile(QStringLiteral("*.avi"));
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        SetTargetPath(dialog.selectedFiles().first());
+    const QString path = korvex::controls::AskSavePath(this, QStringLiteral("AVI Movie Files (*.avi)"), QStringLiteral("avi"));
+    if (!path.isEmpty()) SetTargetPath(path);
 }
 
 void CConvertDlg::OnConvert() {

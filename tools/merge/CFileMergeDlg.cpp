@@ -13,6 +13,8 @@
 
 #include "CFileMergeOwner.h"
 #include "CLanguageParser.h"
+#include "QtPackResources.h"
+#include "ToolDialogWidgets.h"
 #include "CReportCtrl.h"
 #include "CTarnCtrl.h"
 #include "CTextProgressCtrl.h"
@@ -46,22 +48,14 @@ const LangText kMergeFail{"IDS_FileMergeDlg_MergeFail", u"Merge failed. "};
 
 constexpr int kProgressPeriodMs = 100;
 
-QString text(const LangText &t) { return QString::fromStdU16String(CLanguageParser::Instance().Text(t)); }
+QString text(const LangText &t) { return korvex::lang::LangQString(t); }
 
 QPushButton *button(QWidget *parent, int id, const LangText &t) {
-    auto *b = new QPushButton(text(t), parent);
-    b->setObjectName(QString::number(id));
-    b->setAutoDefault(false);
-    return b;
+    return korvex::controls::MakeCommandButton(parent, id, text(t));
 }
 
 QLabel *label(QWidget *parent, int id, const LangText &t) {
-    auto *l = new QLabel(text(t), parent);
-    l->setObjectName(QString::number(id));
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, Qt::black);
-    l->setPalette(pal);
-    return l;
+    return korvex::controls::MakeIdLabel(parent, id, text(t));
 }
 
 }  // namespace

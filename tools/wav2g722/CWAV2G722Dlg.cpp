@@ -1,12 +1,13 @@
 #include "CWAV2G722Dlg.h"
 
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "CLanguageParser.h"
+#include "QtPackResources.h"
+#include "ToolDialogWidgets.h"
 #include "CTextProgressCtrl.h"
 #include "MessageBox.h"
 
@@ -25,22 +26,13 @@ const LangText kCancel{"IDS_Global_Cancel", u"Cancel"};
 // Shown as it stands in every language.
 const char kOnly16Bit[] = "只支持音频采样大小为16的wav文件!";
 
-QString text(const LangText &t) { return QString::fromStdU16String(CLanguageParser::Instance().Text(t)); }
+QString text(const LangText &t) { return korvex::lang::LangQString(t); }
 
 QPushButton *button(QWidget *parent, int id, const LangText &t) {
-    auto *b = new QPushButton(text(t), parent);
-    b->setObjectName(QString::number(id));
-    b->setAutoDefault(false);
-    return b;
+    return korvex::controls::MakeCommandButton(parent, id, text(t));
 }
 
-QLineEdit *pathBox(QWidget *parent, int id) {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::number(id));
-    e->setReadOnly(true);
-    e->setMinimumWidth(320);
-    return e;
-}
+QLineEdit *pathBox(QWidget *parent, int id) { return korvex::controls::MakePathBox(parent, id); }
 
 }  // namespace
 
@@ -98,21 +90,13 @@ void CWAV2G722Dlg::SetTargetPath(const QString &path) {
 }
 
 void CWAV2G722Dlg::OnBrowseSource() {
-    QFileDialog dialog(this);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(QStringLiteral("WAV File (*.wav)"));
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        SetSourcePath(dialog.selectedFiles().first());
+    const QString path = korvex::controls::AskOpenPath(this, {QStringLiteral("WAV File (*.wav)")});
+    if (!path.isEmpty()) SetSourcePath(path);
 }
 
 void CWAV2G722Dlg::OnBrowseTarget() {
-    QFileDialog dialog(this);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);  // asks before replacing an existing file
-    dialog.setNameFilter(QStringLiteral("G722 Files (*.g722)"));
-    dialog.setDefaultSuffix(QStringLiteral("g722"));
-    dialog.selectFile(QStringLiteral("*.g722"));
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        SetTargetPath(dialog.selectedFiles().first());
+    const QString path = korvex::controls::AskSavePath(this, QStringLiteral("G722 Files (*.g722)"), QStringLiteral("g722"));
+    if (!path.isEmpty()) SetTargetPath(path);
 }
 
 void CWAV2G722Dlg::OnConvert() {

@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "FileEdit.h"
 #include "PsUnits.h"
+#include "korvex/TemporaryFile.h"
 
 namespace fileedit {
 namespace {
@@ -40,15 +40,6 @@ ssize_t readFull(int fd, std::uint8_t *p, std::size_t n) {
     return static_cast<ssize_t>(got);
 }
 
-// The process's file-creation mask, read without changing it (umask() would, for every thread).
-mode_t currentUmask() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
-    return 022;
-}
-
 class FdCloser {
 public:
     explicit FdCloser(int fd) : fd_(fd) {}
@@ -67,37 +58,9 @@ private:
 
 // The temporary output beside the final name: removed unless committed.
 struct RecordingMerger::Output {
-    int fd = -1;
-    std::string tempPath;
-    bool committed = false;
-
-    ~Output() {
-        if (fd >= 0) ::close(fd);
-        if (!committed && !tempPath.empty()) ::unlink(tempPath.c_str());
-    }
-    bool create(const std::string &finalPath) {
-        const auto slash = finalPath.rfind('/');
-        const std::string folder = slash == std::string::npos ? "." : finalPath.substr(0, slash == 0 ? 1 : slash);
-        const std::string name = slash == std::string::npos ? finalPath : finalPath.substr(slash + 1);
-        std::string pattern = folder + "/." + name + ".XXXXXX.part";
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        fd = ::mkostemps(buf.data(), 5, O_CLOEXEC);
-        if (fd < 0) return false;
-        tempPath = buf.data();
-        ::fchmod(fd, 0666 & ~currentUmask());
-        return true;
-    }
-    bool commit(const std::string &finalPath) {
-        if (::fdatasync(fd) != 0 || ::close(fd) != 0) {
-            fd = -1;
-            return false;
-        }
-        fd = -1;
-        if (::rename(tempPath.c_str(), finalPath.c_str()) != 0) return false;
-        committed = true;
-        return true;
-    }
+    explicit Output(const std::string &finalPath) : file(finalPath), fd(file.Fd()) {}
+    korvex::CTemporaryFile file;
+    const int fd;
 };
 
 void RecordingMerger::report() {
@@ -122,8 +85,8 @@ std::int32_t RecordingMerger::run(const std::string &outPath) {
                 return FILE_EDIT_ERR_SAME_FILE;
         }
 
-    Output out;
-    if (!out.create(outPath)) return FILE_EDIT_ERR_WRITE;
+    Output out(outPath);
+    if (!out.file.IsOpen()) return FILE_EDIT_ERR_WRITE;
     // One header: the first recording's, in the clear (encrypted sources are never listed).
     korvex::fmt::FileHeader header = sources_.front().header;
     header.encryption = korvex::fmt::kEncryptionNone;
@@ -141,7 +104,7 @@ std::int32_t RecordingMerger::run(const std::string &outPath) {
         if (e) return e;
     }
     if (cancel_.load()) return FILE_EDIT_ERR_CANCELLED;
-    if (!out.commit(outPath)) return FILE_EDIT_ERR_WRITE;
+    if (!out.file.Commit()) return FILE_EDIT_ERR_WRITE;
     percent_.store(100);
     return 0;
 }

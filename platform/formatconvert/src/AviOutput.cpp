@@ -5,22 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <fstream>
 #include <vector>
 
 namespace fmtcvt {
-namespace {
-
-mode_t currentUmask() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
-    return 022;
-}
-
-}  // namespace
 
 AviOutput::~AviOutput() {
     if (oc_) {
@@ -32,8 +19,6 @@ AviOutput::~AviOutput() {
         avio_context_free(&pb_);
     }
     av_packet_free(&packet_);
-    if (fd_ >= 0) ::close(fd_);
-    if (!committed_ && !tempPath_.empty()) ::unlink(tempPath_.c_str());
 }
 
 int AviOutput::writeBytes(void *opaque, std::uint8_t *buf, int size) {
@@ -64,17 +49,9 @@ std::int64_t AviOutput::seekTo(void *opaque, std::int64_t offset, int whence) {
 
 bool AviOutput::open(const std::string &target, const VideoFormat &video, const AudioFormat &audio,
                      std::size_t bufferBytes) {
-    target_ = target;
-    const auto slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string pattern = folder + "/." + name + ".XXXXXX.part";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    fd_ = ::mkostemps(buf.data(), 5, O_CLOEXEC);
-    if (fd_ < 0) return false;
-    tempPath_ = buf.data();
-    ::fchmod(fd_, 0666 & ~currentUmask());
+    file_ = std::make_unique<korvex::CTemporaryFile>(target);
+    if (!file_->IsOpen()) return false;
+    fd_ = file_->Fd();
 
     if (avformat_alloc_output_context2(&oc_, nullptr, "avi", nullptr) < 0 || !oc_) return false;
     auto *ioBuffer = static_cast<unsigned char *>(av_malloc(bufferBytes));
@@ -150,13 +127,8 @@ bool AviOutput::commit() {
     if (av_write_trailer(oc_) < 0) return false;
     avio_flush(pb_);
     if (ioFailed_ || pb_->error < 0) return false;
-    if (::fdatasync(fd_) != 0) return false;
-    const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) return false;
-    if (::rename(tempPath_.c_str(), target_.c_str()) != 0) return false;
-    committed_ = true;
-    return true;
+    return file_->Commit();
 }
 
 }  // namespace fmtcvt

@@ -3,7 +3,10 @@
 // over a temporary file beside the target, written through one large buffer. Renamed to the
 // target by commit(); removed when destroyed uncommitted.
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "korvex/TemporaryFile.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -38,9 +41,8 @@ private:
     static int writeBytes(void *opaque, std::uint8_t *buf, int size);
     static std::int64_t seekTo(void *opaque, std::int64_t offset, int whence);
 
-    std::string target_, tempPath_;
-    int fd_ = -1;
-    bool committed_ = false;
+    std::unique_ptr<korvex::CTemporaryFile> file_;
+    int fd_ = -1;  // file_'s, for the I/O callbacks
     bool ioFailed_ = false;
     AVFormatContext *oc_ = nullptr;
     AVIOContext *pb_ = nullptr;
