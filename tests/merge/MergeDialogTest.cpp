@@ -154,7 +154,8 @@ TEST_F(MergeDialog, CancelStopsThenCloses) {
     answers.Run([&] {
         m_dlg->OnOK();
         ASSERT_TRUE(m_dlg->IsMerging());
-        QTest::qWait(150);
+        // Early enough that the merge (page-cached hard links) cannot have finished.
+        QTest::qWait(20);
         Button(*m_dlg, IDC_MERGE_CANCEL)->click();
     });
     EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();

@@ -25,9 +25,14 @@ void pictureSize(korvex::fmt::Codec codec, const std::uint8_t *data, std::size_t
     AVCodecContext *ctx = avcodec_alloc_context3(nullptr);
     if (parser && ctx) {
         parser->flags |= PARSER_FLAG_COMPLETE_FRAMES;
+        // The parser's bit readers read past the end of what they are given by up to the
+        // padding libavcodec asks for; the unit is copied into a buffer that has it, zeroed.
+        std::vector<std::uint8_t> padded(n + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+        std::copy(data, data + n, padded.begin());
         std::uint8_t *out = nullptr;
         int outSize = 0;
-        av_parser_parse2(parser, ctx, &out, &outSize, data, static_cast<int>(n), AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+        av_parser_parse2(parser, ctx, &out, &outSize, padded.data(), static_cast<int>(n), AV_NOPTS_VALUE, AV_NOPTS_VALUE,
+                         0);
         width = parser->width > 0 ? parser->width : ctx->width;
         height = parser->height > 0 ? parser->height : ctx->height;
     }

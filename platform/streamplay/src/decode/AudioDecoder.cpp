@@ -137,6 +137,11 @@ bool AudioDecoder::decodePacket(const std::uint8_t *data, std::size_t n, std::ve
 bool AudioDecoder::decode(const std::uint8_t *data, std::size_t n, std::vector<std::int16_t> &out) {
     if (kind_ == AudioKind::None || n == 0) return false;
     if (!parser_) return decodePacket(data, n, out);
+    // The parsers read past the end of what they are given by up to libavcodec's padding: the
+    // chunk goes to them from a copy that has it, zeroed.
+    padded_.assign(data, data + n);
+    padded_.resize(n + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+    data = padded_.data();
     bool any = false;
     while (n > 0) {
         std::uint8_t *frame = nullptr;

@@ -46,6 +46,7 @@ private:
     AudioKind kind_ = AudioKind::None;
     AVCodecContext *ctx_ = nullptr;
     AVCodecParserContext *parser_ = nullptr;  // MPEG audio and AAC: frames out of the chunks
+    std::vector<std::uint8_t> padded_;        // the chunk the parser reads, with libavcodec's padding
     AVCodecContext *parseCtx_ = nullptr;      // what the parser learns about the stream
     AVPacket *pkt_ = nullptr;
     AVFrame *frame_ = nullptr;
