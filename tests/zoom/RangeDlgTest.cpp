@@ -156,8 +156,9 @@ TEST_F(ZoomWindow, OpensPausedMagnifiesAndClosingRestoresTheWholePicture) {
         }
     EXPECT_GT(close, all * 9 / 10);
 
-    const std::uint64_t thumbPictures = zoom->Thumbnail()->FramesPresented();
     const QImage restored = ShownAfter([&] { Click(Control<QWidget>(zoom, IDC_RANGE_CLOSE), QPoint(5, 5)); });
+    // Counted once the close has been shown: a picture already on its way may still arrive.
+    const std::uint64_t thumbPictures = zoom->Thumbnail()->FramesPresented();
     EXPECT_FALSE(zoom->isVisible());
     EXPECT_EQ(zoom->Magnification(), 100);
     EXPECT_LT(Difference(restored, whole), 1.0);
