@@ -8,27 +8,27 @@ void CKorvexDlg::OpenPlayerSettings(int page) {
     dialog.exec();
 }
 
+namespace {
+// The playback settings the dialog edits, one list for both directions.
+template <typename To, typename From>
+void CopyPlayerSetFields(To &to, const From &from) {
+    to.bHighQuality = from.bHighQuality;
+    to.bDeflash = from.bDeflash;
+    to.nPlayOptimization = from.nPlayOptimization;
+    to.nThrowBFrames = from.nThrowBFrames;
+    to.nTimerType = from.nTimerType;
+    to.nDisplayType = from.nDisplayType;
+    to.nSpeedLevel = from.nSpeedLevel;
+}
+}  // namespace
+
 PlayerOptions CKorvexDlg::PlayerSetOptions() const {
     PlayerOptions options;
-    options.bHighQuality = m_playback.bHighQuality;
-    options.bDeflash = m_playback.bDeflash;
-    options.nPlayOptimization = m_playback.nPlayOptimization;
-    options.nThrowBFrames = m_playback.nThrowBFrames;
-    options.nTimerType = m_playback.nTimerType;
-    options.nDisplayType = m_playback.nDisplayType;
-    options.nSpeedLevel = m_playback.nSpeedLevel;
+    CopyPlayerSetFields(options, m_playback);
     return options;
 }
 
-void CKorvexDlg::StorePlayerSetOptions(const PlayerOptions &options) {
-    m_playback.bHighQuality = options.bHighQuality;
-    m_playback.bDeflash = options.bDeflash;
-    m_playback.nPlayOptimization = options.nPlayOptimization;
-    m_playback.nThrowBFrames = options.nThrowBFrames;
-    m_playback.nTimerType = options.nTimerType;
-    m_playback.nDisplayType = options.nDisplayType;
-    m_playback.nSpeedLevel = options.nSpeedLevel;
-}
+void CKorvexDlg::StorePlayerSetOptions(const PlayerOptions &options) { CopyPlayerSetFields(m_playback, options); }
 
 void CKorvexDlg::ApplyPlayerSetToCore() {
     if (!m_pPlayer) return;

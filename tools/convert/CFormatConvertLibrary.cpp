@@ -4,22 +4,15 @@
 
 namespace korvex::convert {
 
-namespace {
-template <typename F>
-void bind(void *module, const char *name, F &fn) {
-    fn = reinterpret_cast<F>(korvex::RuntimeLibraries::Symbol(module, name));
-}
-}  // namespace
-
 CFormatConvertLibrary::CFormatConvertLibrary(void *module) {
-    bind(module, "FMTCVT_Create", m_create);
-    bind(module, "FMTCVT_Initial", m_initial);
-    bind(module, "FMTCVT_SetPara", m_setPara);
-    bind(module, "FMTCVT_Start", m_start);
-    bind(module, "FMTCVT_GetConvertPerc", m_perc);
-    bind(module, "FMTCVT_Stop", m_stop);
-    bind(module, "FMTCVT_Release", m_release);
-    bind(module, "FMTCVT_GetState", m_state);
+    korvex::RuntimeLibraries::Bind(module, "FMTCVT_Create", m_create);
+    korvex::RuntimeLibraries::Bind(module, "FMTCVT_Initial", m_initial);
+    korvex::RuntimeLibraries::Bind(module, "FMTCVT_SetPara", m_setPara);
+    korvex::RuntimeLibraries::Bind(module, "FMTCVT_Start", m_start);
+    korvex::RuntimeLibraries::Bind(module, "FMTCVT_GetConvertPerc", m_perc);
+    korvex::RuntimeLibraries::Bind(module, "FMTCVT_Stop", m_stop);
+    korvex::RuntimeLibraries::Bind(module, "FMTCVT_Release", m_release);
+    korvex::RuntimeLibraries::Bind(module, "FMTCVT_GetState", m_state);
 }
 
 bool CFormatConvertLibrary::IsComplete() const {

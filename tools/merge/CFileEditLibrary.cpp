@@ -4,21 +4,14 @@
 
 namespace korvex::merge {
 
-namespace {
-template <typename F>
-void bind(void *module, const char *name, F &fn) {
-    fn = reinterpret_cast<F>(korvex::RuntimeLibraries::Symbol(module, name));
-}
-}  // namespace
-
 CFileEditLibrary::CFileEditLibrary(void *module) {
-    bind(module, "FILE_EDIT_CreateHandle", m_create);
-    bind(module, "FILE_EDIT_ClearMergeList", m_clear);
-    bind(module, "FILE_EDIT_AddToMergeList", m_add);
-    bind(module, "FILE_EDIT_MergeFileInList", m_merge);
-    bind(module, "FILE_EDIT_DestroyHandle", m_destroy);
-    bind(module, "FILE_EDIT_CancelMerge", m_cancel);
-    bind(module, "FILE_EDIT_GetMergeProgress", m_progress);
+    korvex::RuntimeLibraries::Bind(module, "FILE_EDIT_CreateHandle", m_create);
+    korvex::RuntimeLibraries::Bind(module, "FILE_EDIT_ClearMergeList", m_clear);
+    korvex::RuntimeLibraries::Bind(module, "FILE_EDIT_AddToMergeList", m_add);
+    korvex::RuntimeLibraries::Bind(module, "FILE_EDIT_MergeFileInList", m_merge);
+    korvex::RuntimeLibraries::Bind(module, "FILE_EDIT_DestroyHandle", m_destroy);
+    korvex::RuntimeLibraries::Bind(module, "FILE_EDIT_CancelMerge", m_cancel);
+    korvex::RuntimeLibraries::Bind(module, "FILE_EDIT_GetMergeProgress", m_progress);
 }
 
 bool CFileEditLibrary::IsComplete() const {

@@ -28,6 +28,12 @@ public:
     void *Load(const std::string &fileName);
     // The entry point `symbol` of an already loaded library; nullptr when absent.
     static void *Symbol(void *library, const char *symbol);
+    // `fn` set to the entry point `symbol` of `library`, as its function-pointer type (nullptr
+    // when absent).
+    template <typename F>
+    static void Bind(void *library, const char *symbol, F &fn) {
+        fn = reinterpret_cast<F>(Symbol(library, symbol));
+    }
 
     const std::vector<std::string> &Folders() const { return m_folders; }
 
