@@ -25,9 +25,15 @@ std::vector<AccessUnit> unitsOf(const std::string &path, Codec *codec) {
     return units;
 }
 
-std::size_t skippedBy(DropPolicy &p, const std::vector<AccessUnit> &units) {
+// Units dropped, each expected to be dropped as `kind` (what decoding on after it may rely on).
+std::size_t skippedBy(DropPolicy &p, const std::vector<AccessUnit> &units, UnitDrop kind = UnitDrop::Unreferenced) {
     std::size_t n = 0;
-    for (const AccessUnit &au : units) n += p.skip(au) ? 1 : 0;
+    for (const AccessUnit &au : units) {
+        const UnitDrop d = p.skip(au);
+        if (d == UnitDrop::Keep) continue;
+        EXPECT_EQ(d, kind);
+        ++n;
+    }
     return n;
 }
 
@@ -56,7 +62,7 @@ TEST(DropPolicy, DropsOnlyPicturesNothingElseNeeds) {
     p.atKeyFrame = [] { return DropPolicy::Mode::NoNonReference; };
     EXPECT_EQ(skippedBy(p, units), nonRef);
     p.atKeyFrame = [] { return DropPolicy::Mode::KeyFramesOnly; };
-    EXPECT_EQ(skippedBy(p, units), units.size() - keys);
+    EXPECT_EQ(skippedBy(p, units, UnitDrop::WithReferences), units.size() - keys);
     p.setEnabled(false);
     EXPECT_EQ(skippedBy(p, units), 0u);
 

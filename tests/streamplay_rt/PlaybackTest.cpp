@@ -182,6 +182,30 @@ TEST(Playback, QuickStepsAccumulateAndTheLastFrameCannotBeStepped) {
     EXPECT_EQ(SPlay_GetCurrentFrameNum(p.port.id()), 84u);
 }
 
+// The first steps after pausing use the pictures the run had decoded ahead instead of decoding
+// again from the key frame; stepping on across key frames both ways, with B-frames, stays exact.
+TEST(Playback, StepsAfterPausingUseThePicturesDecodedAhead) {
+    Playing p(recording({"--gop", "50", "--bframes", "2"}));
+    for (int i = 0; i < 30; ++i) p.port.advance(kFrameMs);
+    ASSERT_EQ(p.window.lastNumber(), 30);
+    ASSERT_TRUE(SPlay_Pause(p.port.id(), 1));
+    p.port.settle();
+    const auto before = p.port.stats();
+    ASSERT_TRUE(before);
+    auto stepTo = [&](int frame, bool forward) {
+        ASSERT_TRUE(forward ? SPlay_OneByOne(p.port.id()) : SPlay_OneByOneBack(p.port.id()));
+        p.port.settle();
+        ASSERT_EQ(p.window.lastNumber(), frame);
+    };
+    for (int i = 31; i <= 40; ++i) ASSERT_NO_FATAL_FAILURE(stepTo(i, true));
+    const auto after = p.port.stats();
+    ASSERT_TRUE(after);
+    // Decoding from the key frame again, the first step alone would take 31 pictures.
+    EXPECT_LT(after->decoded - before->decoded, 20u);
+    for (int i = 41; i <= 60; ++i) ASSERT_NO_FATAL_FAILURE(stepTo(i, true));
+    for (int i = 59; i >= 20; --i) ASSERT_NO_FATAL_FAILURE(stepTo(i, false));
+}
+
 // After a locate while playing, nothing from before the locate is shown: the next picture is
 // the target and playing goes on from it.
 TEST(Playback, LocateWhilePlayingShowsNoStaleFrame) {

@@ -86,6 +86,7 @@ typedef struct SPLAY_PLAYER_STATS {
     uint64_t keyOnlyGops;    /* GOPs of which only the key frame was decoded */
     uint64_t peakHeld;       /* decoded pictures held at once, at the most */
     double decodeRate;       /* stream seconds decoded per second while decoding everything */
+    uint64_t decoded;        /* pictures decoded */
 } SPLAY_PLAYER_STATS;
 /* Fails with SPLAY_ORDER_ERROR while the port does not play. */
 int SPlayInternal_GetPlayerStats(int32_t port, SPLAY_PLAYER_STATS *stats);

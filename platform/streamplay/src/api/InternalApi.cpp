@@ -196,7 +196,7 @@ int SPlayInternal_GetPlayerStats(int32_t port, SPLAY_PLAYER_STATS *out) {
         return 0;
     }
     *out = SPLAY_PLAYER_STATS{s->presented, s->lateDropped, s->unitsSkipped, s->keyOnlyGops, s->peakHeld,
-                              s->decodeRate};
+                              s->decodeRate, s->decoded};
     return 1;
 }
 

@@ -104,7 +104,11 @@ bool FrameCursor::feed() {
             error_ = SPLAY_KEY_ERROR;
             continue;  // without the key the picture cannot be shown; keep reading metadata
         }
-        if (skipUnit && skipUnit(au)) continue;
+        if (const UnitDrop drop = skipUnit ? skipUnit(au) : UnitDrop::Keep; drop != UnitDrop::Keep) {
+            if (drop == UnitDrop::WithReferences) referenceMissing_ = true;
+            continue;
+        }
+        if (au.key) referenceMissing_ = false;
         const std::int64_t tag = nextTag_++;
         pending_[tag] = Pending{au.pts, au.key, std::move(au.meta), au.offset};
         ++unitsFed_;
@@ -143,6 +147,7 @@ void FrameCursor::emit(std::int64_t tag, DecodedFrame &out) {
         number = anchorFrame_ + outCount_;
     if (lastNumber_ && number <= *lastNumber_) number = *lastNumber_ + 1;
     ++outCount_;
+    ++picturesDecoded_;
     lastNumber_ = number;
     out.picture = makeFrame();
     av_frame_move_ref(out.picture.get(), scratch_.get());
@@ -185,6 +190,7 @@ bool FrameCursor::restartAt(const KeyEntry &key) {
     anchorPts_ = key.pts;
     outCount_ = 0;
     unitsFed_ = unitsRefused_ = unitsRead_ = 0;
+    referenceMissing_ = false;
     lastNumber_.reset();
     return true;
 }
@@ -273,10 +279,13 @@ bool FrameCursor::seekTo(std::uint32_t target, DecodedFrame &out) {
     }
     KeyEntry key;
     if (!findKeyFor(target, key)) return false;
-    // Continue forward when the target lies ahead in the GOP already being decoded; this is
-    // what makes single steps cheap.
-    const bool sameRun = lastNumber_ && *lastNumber_ < target && anchorFrame_ == key.frame;
-    if (!sameRun) restartAt(key);
+    // Continue forward when the target lies ahead and decoding on reaches it no later than a
+    // restart at its key frame would (the cursor is in the target's GOP, or just before its key
+    // frame); this is what makes single steps cheap. Not while a picture others refer to is
+    // missing (a GOP decoded key frame only).
+    const bool goOn = lastNumber_ && *lastNumber_ < target && anchorFrame_ <= key.frame &&
+                      *lastNumber_ + 1 >= key.frame && !referenceMissing_;
+    if (!goOn) restartAt(key);
     DecodedFrame f;
     bool any = false;
     while (next(f)) {

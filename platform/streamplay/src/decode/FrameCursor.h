@@ -42,6 +42,11 @@ public:
     // Access units handed to the decoder since the last restart, and those it refused.
     std::uint64_t unitsFed() const { return unitsFed_; }
     std::uint64_t unitsRefused() const { return unitsRefused_; }
+    // A picture others refer to was left out since the last key frame: next() would return
+    // wrong pictures until the next key frame.
+    bool referenceMissing() const { return referenceMissing_; }
+    // Pictures decoded over the cursor's life.
+    std::uint64_t picturesDecoded() const { return picturesDecoded_; }
     // Bytes read so far (progress of a pass through the file).
     std::uint64_t position() const { return demux_ ? demux_->position() : 0; }
     // Frame duration in 90 kHz units.
@@ -52,9 +57,9 @@ public:
     std::function<void(const korvex::fmt::FrameMetadata &)> onMetadata;
     // Called with every audio chunk met while reading, when set.
     std::function<void(AudioChunk &&)> onAudio;
-    // Asked about every access unit (decrypted) before it goes to the decoder; true drops it.
-    // The player uses it to skip pictures nothing else refers to when it cannot decode all.
-    std::function<bool(const AccessUnit &)> skipUnit;
+    // Asked about every access unit (decrypted) before it goes to the decoder; anything but
+    // Keep drops it. The player uses it to skip pictures when it cannot decode all.
+    std::function<UnitDrop(const AccessUnit &)> skipUnit;
     // Asked between pictures and while waiting for the index: true abandons the seek. Its
     // owner calls FrameIndex::wakeWaiters() after making it true.
     FrameIndex::StopFn stopRequested;
@@ -94,6 +99,8 @@ private:
     std::uint32_t outCount_ = 0;
     std::uint64_t unitsFed_ = 0, unitsRefused_ = 0;
     std::uint64_t unitsRead_ = 0;  // access units read since the restart, skipped ones too
+    bool referenceMissing_ = false;  // a unit others need was left out since the last key frame
+    std::uint64_t picturesDecoded_ = 0;
     std::optional<std::uint32_t> lastNumber_;
     std::uint32_t error_ = 0;
     FramePtr scratch_;

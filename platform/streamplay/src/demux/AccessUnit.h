@@ -27,6 +27,13 @@ struct AccessUnit {
     bool pesAligned = true;
 };
 
+// An access unit the player leaves out of decoding, and what leaving it out costs.
+enum class UnitDrop {
+    Keep,
+    Unreferenced,   // no other picture predicts from it: what follows decodes as before
+    WithReferences  // others may: the pictures after it up to the next key frame are not right
+};
+
 // 90 kHz time stamps are 33-bit and wrap after 26.5 hours: the distance from `from` to `to`
 // the short way round, negative when `to` is earlier.
 inline std::int64_t ptsDelta(std::int64_t from, std::int64_t to) {

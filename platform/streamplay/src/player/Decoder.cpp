@@ -18,9 +18,6 @@ namespace {
 
 // Decoding must stay this much faster than the pictures are due, or only key frames are decoded.
 constexpr double kDecodeHeadroom = 1.1;
-// A back step that lands this close to the start of the cached GOP starts decoding the GOP
-// before it, so that stepping on across the key frame does not wait.
-constexpr std::uint32_t kBackPrefetchMargin = 8;
 // Pictures decoded ahead of a forward step.
 constexpr int kForwardPrefetch = 4;
 // How far behind the clock decoding may fall (in seconds of wall time) before it skips to the
@@ -47,6 +44,7 @@ Decoder::Decoder(const PlayerSetup &setup, const PlayerPlan &plan, FrameQueue &q
       policy_(setup.file->info.codec) {
     const MediaInfo &info = s_.file->info;
     cache_.setCapacity(plan_.cacheFrames);
+    decodedBefore_ = cursor_.picturesDecoded();
     hasSound_ = info.programStream && info.audio != AudioKind::None &&
                 audioDecoder_.open(info.audio, info.hasHeader && info.header.sampleRate ? int(info.header.sampleRate) : 8000);
     throwB_ = s_.throwB;
@@ -84,10 +82,11 @@ void Decoder::join() {
     cursor_.indexWait = FrameCursor::kCallerIndexWait;
 }
 
-void Decoder::serve(const Request &r) {
+void Decoder::serve(const Request &r, std::vector<DecodedFrame> &&decoded) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         req_ = r;
+        for (DecodedFrame &f : decoded) handedBack_.push_back(std::move(f));
         latestSerial_ = r.serial;
         // Busy from now on, not from when the thread gets to it.
         busy_ = true;
@@ -109,6 +108,7 @@ void Decoder::addStats(PlayerStats &s) const {
     s.keyOnlyGops = stats_.keyOnlyGops;
     s.peakHeld = stats_.peakHeld;
     s.decodeRate = stats_.decodeRate;
+    s.decoded = stats_.decoded;
 }
 
 void Decoder::main() {
@@ -122,10 +122,15 @@ void Decoder::main() {
             continue;
         }
         const Request r = req_;
+        std::vector<DecodedFrame> handedBack = std::move(handedBack_);
+        handedBack_.clear();
         handled = r.serial;
         serving_ = r.serial;
         busy_ = true;
         lk.unlock();
+        const std::uint32_t near = static_cast<std::uint32_t>(std::max<std::int64_t>(0, r.frame));
+        for (DecodedFrame &f : handedBack) cache_.put(std::move(f), near);
+        handedBack.clear();
         firstPts_ = index_.snapshot().firstPts;
         policy_.setThrowB(throwB_);
         try {
@@ -151,6 +156,7 @@ void Decoder::main() {
         policy_.setEnabled(false);
         lk.lock();
         stats_.unitsSkipped = policy_.skipped();
+        stats_.decoded = cursor_.picturesDecoded() - decodedBefore_;
     }
 }
 
@@ -160,15 +166,25 @@ void Decoder::publishHeld() {
     const std::size_t queued = queue_.size();
     std::lock_guard<std::mutex> lock(mutex_);
     stats_.peakHeld = std::max(stats_.peakHeld, cache_.size() + queued + 1);
+    stats_.decoded = cursor_.picturesDecoded() - decodedBefore_;
     stats_.keyOnlyGops = keyOnlyGops_;
     stats_.decodeRate = decodeRate_;
 }
 
 bool Decoder::push(FrameQueue::Kind kind, DecodedFrame &&frame, const Request &r) {
     std::size_t queued = 0;
-    if (stale(r) || !queue_.push(FrameQueue::Item{r.serial, kind, std::move(frame)}, &queued)) return false;
+    FrameQueue::Item item{r.serial, kind, std::move(frame)};
+    if (stale(r) || !queue_.push(std::move(item), &queued)) {
+        // The picture in hand when a command came may well be the one it asks for next.
+        if (kind == FrameQueue::Kind::Picture && item.frame.picture) {
+            const std::uint32_t n = item.frame.number;
+            cache_.put(std::move(item.frame), n);
+        }
+        return false;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     stats_.peakHeld = std::max(stats_.peakHeld, cache_.size() + queued + 1);
+    stats_.decoded = cursor_.picturesDecoded() - decodedBefore_;
     return true;
 }
 
@@ -409,14 +425,21 @@ void Decoder::serveStill(const Request &r) {
 
     // Get the next steps in the same direction ready while the caller looks at this one.
     if (r.dir < 0) {
-        const auto k = index_.keyAtOrBefore(target);
-        if (k && k->frame > 0 && target - k->frame <= kBackPrefetchMargin && !cache_.contains(k->frame - 1)) {
-            const auto before = index_.keyAtOrBefore(k->frame - 1);
-            decodeIntoCache(before ? before->frame : 0, k->frame - 1, target, r);
+        // Back steps run out of decoded pictures at the first one missing below the target;
+        // once that is within a GOP's worth of steps, its GOP is decoded now (stepping back
+        // costs a whole GOP decode per picture otherwise, and the decode takes longer than a
+        // run of steps through the cached part).
+        std::uint32_t missing = target;
+        while (missing > 0 && cache_.contains(missing - 1)) --missing;
+        if (missing > 0 && target - missing < plan_.reverseSpan) {
+            const auto k = index_.keyAtOrBefore(missing - 1);
+            decodeIntoCache(k ? k->frame : 0, missing - 1, target, r);
         }
-    } else if (r.dir > 0 && cursorLast_ == target) {
+    } else if (r.dir > 0 && cursorLast_ && *cursorLast_ >= target && !cursor_.referenceMissing()) {
+        // Keep the cursor a few pictures ahead of the steps (it may be ahead already: the
+        // pictures a paused run had queued came back to the cache).
         DecodedFrame f;
-        for (int i = 0; i < kForwardPrefetch && !stale(r) && nextTimed(f); ++i) cache_.put(std::move(f), target);
+        while (!stale(r) && *cursorLast_ < target + kForwardPrefetch && nextTimed(f)) cache_.put(std::move(f), target);
         publishHeld();
     }
 }

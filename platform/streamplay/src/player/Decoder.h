@@ -51,8 +51,10 @@ public:
     // Waits for the thread to end and gives the cursor back.
     void join();
 
-    // Serves `r` from now on (called with the presenter's lock held).
-    void serve(const Request &r);
+    // Serves `r` from now on (called with the presenter's lock held). `decoded` are pictures
+    // decoded for earlier requests and never shown (the frame queue's when it was flushed):
+    // kept in the cache, they spare the first steps after a pause decoding from a key frame.
+    void serve(const Request &r, std::vector<DecodedFrame> &&decoded);
     void setThrowB(std::uint32_t n) { throwB_ = n; }
     // Working on a request, as far as the presenter's idea of being settled goes.
     bool busy() const;
@@ -94,7 +96,8 @@ private:
     bool busy_ = true;                         // mutex_
     std::atomic<bool> quit_{false};            // mutex_ to write
     std::atomic<std::uint64_t> latestSerial_{0};  // mutex_ to write; the serial of req_
-    PlayerStats stats_;                        // mutex_: lateDropped, unitsSkipped, keyOnlyGops, peakHeld, decodeRate
+    std::vector<DecodedFrame> handedBack_;     // mutex_: pictures given with requests, not cached yet
+    PlayerStats stats_;                        // mutex_: lateDropped, unitsSkipped, keyOnlyGops, peakHeld, decodeRate, decoded
     std::atomic<std::uint32_t> throwB_{0};
 
     // The decoding thread only.
@@ -108,6 +111,7 @@ private:
     bool audioWanted_ = false;
     std::uint64_t audioSerial_ = 0;
     std::optional<std::uint32_t> cursorLast_;  // the last picture the cursor returned
+    std::uint64_t decodedBefore_ = 0;          // the cursor's pictures decoded before this player
     double rateStream_ = 0, rateWall_ = 0;     // decaying sums behind decodeRate_
     double decodeRate_ = 0;                    // stream time decoded per wall time
     DropPolicy::Mode segmentMode_ = DropPolicy::Mode::Everything;  // of the reverse part in work

@@ -75,33 +75,33 @@ void DropPolicy::setMode(Mode m) {
     if (m == Mode::KeyFramesOnly) keyOnlyNow_ = true;
 }
 
-bool DropPolicy::skip(const AccessUnit &au) {
-    if (!enabled_) return false;
+UnitDrop DropPolicy::skip(const AccessUnit &au) {
+    if (!enabled_) return UnitDrop::Keep;
     if (au.key) {
         bRun_ = 0;
         if (atKeyFrame) mode_ = atKeyFrame();
         keyOnlyNow_ = mode_ == Mode::KeyFramesOnly;
-        return false;
+        return UnitDrop::Keep;
     }
     if (keyOnlyNow_) {
         ++skipped_;
-        return true;
+        return UnitDrop::WithReferences;
     }
     const UnitClass c = classifyUnit(codec_, au.data.data(), au.data.size());
     if (mode_ == Mode::NoNonReference && c.nonReference) {
         ++skipped_;
-        return true;
+        return UnitDrop::Unreferenced;
     }
     if (c.bidirectional) {
         if (c.nonReference && bRun_ < throwB_) {
             ++bRun_;
             ++skipped_;
-            return true;
+            return UnitDrop::Unreferenced;
         }
     } else {
         bRun_ = 0;
     }
-    return false;
+    return UnitDrop::Keep;
 }
 
 }  // namespace splay

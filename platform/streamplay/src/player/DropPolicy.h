@@ -31,7 +31,7 @@ public:
     // Called at every key frame to choose the mode for its GOP.
     std::function<Mode()> atKeyFrame;
 
-    bool skip(const AccessUnit &au);
+    UnitDrop skip(const AccessUnit &au);
     std::uint64_t skipped() const { return skipped_; }
 
 private:

@@ -2,13 +2,17 @@
 
 namespace splay {
 
-void FrameQueue::flush(std::uint64_t serial) {
+std::vector<DecodedFrame> FrameQueue::flush(std::uint64_t serial) {
     std::lock_guard<std::mutex> lock(mutex_);
     serial_ = serial;
+    std::vector<DecodedFrame> pictures;
+    for (Item &i : items_)
+        if (i.frame.picture) pictures.push_back(std::move(i.frame));
     items_.clear();
     // The decoding thread is no longer waiting for room of the old run (it leaves the wait).
     pusherWaiting_ = false;
     roomCv_.notify_all();
+    return pictures;
 }
 
 void FrameQueue::abort() {

@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 #include "decode/DecodedFrame.h"
 
@@ -39,8 +40,9 @@ public:
     explicit FrameQueue(std::function<void()> pushed) : pushed_(std::move(pushed)) {}
 
     // ---- commands
-    // A new run: only items of `serial` are taken from now on.
-    void flush(std::uint64_t serial);
+    // A new run: only items of `serial` are taken from now on. Returns the pictures the old
+    // run had queued (decoded, never shown), which the new one may have a use for.
+    std::vector<DecodedFrame> flush(std::uint64_t serial);
     // The player ends: every wait is over for good.
     void abort();
 

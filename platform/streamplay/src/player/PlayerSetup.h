@@ -43,6 +43,7 @@ struct PlayerStats {
     std::uint64_t keyOnlyGops = 0;    // GOPs of which only the key frame was decoded
     std::size_t peakHeld = 0;         // decoded pictures held at once, at the most
     double decodeRate = 0;            // stream seconds decoded per second, when decoding all
+    std::uint64_t decoded = 0;        // pictures decoded
     std::uint64_t audioLed = 0;       // pictures shown while the sound was the clock
     std::int64_t maxAudioSkewUs = 0;  // |picture time - sound clock| when shown, at the most
     std::uint64_t audioSkewOver40ms = 0;  // pictures shown more than 40 ms off the sound

@@ -69,8 +69,9 @@ void Presenter::join() {
 void Presenter::newRunLocked(RunKind kind, int dir, std::int64_t frame) {
     const std::uint64_t serial = g_nextSerial.fetch_add(1);
     serialNow_ = serial;
-    queue_.flush(serial);
-    decoder_.serve(Request{serial, kind == RunKind::Run ? Request::Kind::Run : Request::Kind::Still, dir, frame});
+    std::vector<DecodedFrame> queued = queue_.flush(serial);
+    decoder_.serve(Request{serial, kind == RunKind::Run ? Request::Kind::Run : Request::Kind::Still, dir, frame},
+                   std::move(queued));
     // A step or locate not shown yet is superseded (the caller sets a new one after this).
     stillSerial_.reset();
     clearPendingLocked();
