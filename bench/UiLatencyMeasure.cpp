@@ -1,6 +1,9 @@
 // Time from a command in the main window to the picture it brings on screen, over a 1080p25
-// recording with 50-frame GOPs: frame steps both ways while paused (a step back decodes from the
-// GOP's key frame), jumps to the start and the end, and speed changes while playing. The window
+// recording with 50-frame GOPs: frame steps both ways while paused, as fast as the pictures come
+// (forwards past the pause, then backwards past it and across a key frame into the GOP before:
+// a step back needs its GOP decoded from the key frame), steps back right after pausing late in
+// a GOP at the pace of a held key (the first press, then the repeats: no one steps faster), jumps
+// to the start and the end, and speed changes while playing. The window
 // is the real one (offscreen platform); the picture counts as shown once the library has handed
 // it to the video area and the window has processed its events. Also reported: the longest time
 // a command itself held the user-interface thread. KORVEX_BENCH_VERBOSE=1 prints every command.
@@ -27,6 +30,9 @@ constexpr const char *kName = "ui_latency";
 constexpr double kMedianTargetMs = 60;
 constexpr double kWorstTargetMs = 150;
 constexpr qint64 kPictureTimeoutMs = 3000;
+// A held key: the first press, then repeats after a delay at a fixed rate (desktop defaults).
+constexpr int kKeyRepeatDelayMs = 500;
+constexpr int kKeyRepeatIntervalMs = 33;
 
 void Pump(int ms) {
     QElapsedTimer t;
@@ -95,10 +101,22 @@ double UiLatency() {
             dlg.PlayOrPause();
             Pump(300);
             for (int i = 0; i < 20; ++i) samples.push_back(Time("step forward", dlg, [&] { dlg.StepForward(); }));
-            for (int i = 0; i < 20; ++i) samples.push_back(Time("step backward", dlg, [&] { dlg.StepBackward(); }));
+            for (int i = 0; i < 40; ++i) samples.push_back(Time("step backward", dlg, [&] { dlg.StepBackward(); }));
             for (int i = 0; i < 6; ++i)
                 samples.push_back(Time("jump", dlg, [&] { i % 2 ? dlg.JumpToStart(true) : dlg.JumpToEnd(true); }));
+            // Late in a GOP, where a step back from scratch would decode most of it.
             dlg.JumpToStart(false);
+            dlg.PlayOrPause();
+            Pump(1800);
+            dlg.PlayOrPause();
+            Pump(100);
+            QElapsedTimer held;
+            held.start();
+            for (int i = 0; i < 10; ++i) {
+                const qint64 due = i == 0 ? 0 : kKeyRepeatDelayMs + qint64(i - 1) * kKeyRepeatIntervalMs;
+                if (held.elapsed() < due) Pump(int(due - held.elapsed()));
+                samples.push_back(Time("step backward after a pause", dlg, [&] { dlg.StepBackward(); }));
+            }
             dlg.PlayOrPause();
             Pump(500);
             for (bool up : {true, true, false, false, false, true}) {
@@ -116,7 +134,7 @@ double UiLatency() {
         shown.push_back(s.toPictureMs);
         blocked = std::max(blocked, s.blockedMs);
     }
-    for (const char *kind : {"step forward", "step backward", "jump", "speed"}) {
+    for (const char *kind : {"step forward", "step backward", "step backward after a pause", "jump", "speed"}) {
         std::vector<double> own;
         for (const Sample &s : samples)
             if (std::string(s.kind) == kind) own.push_back(s.toPictureMs);

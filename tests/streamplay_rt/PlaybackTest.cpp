@@ -2,7 +2,10 @@
 // order, pace, direction, pause, steps, locating, the end of the file.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <optional>
+#include <thread>
 
 #include "HeadlessSurface.h"
 #include "RecordingFixture.h"
@@ -36,6 +39,19 @@ struct Playing {
         port.settle();
     }
 };
+
+// The statistics once a paused run has filled its queue (settling does not wait for that: the
+// picture on screen is all it waits for).
+std::optional<splay::PlayerStats> decodingAtRest(TestPort &port) {
+    std::optional<splay::PlayerStats> last = port.stats();
+    for (int i = 0; i < 100 && last; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        std::optional<splay::PlayerStats> now = port.stats();
+        if (now && now->decoded == last->decoded) return now;
+        last = now;
+    }
+    return last;
+}
 
 }  // namespace
 
@@ -190,7 +206,7 @@ TEST(Playback, StepsAfterPausingUseThePicturesDecodedAhead) {
     ASSERT_EQ(p.window.lastNumber(), 30);
     ASSERT_TRUE(SPlay_Pause(p.port.id(), 1));
     p.port.settle();
-    const auto before = p.port.stats();
+    const auto before = decodingAtRest(p.port);
     ASSERT_TRUE(before);
     auto stepTo = [&](int frame, bool forward) {
         ASSERT_TRUE(forward ? SPlay_OneByOne(p.port.id()) : SPlay_OneByOneBack(p.port.id()));
@@ -204,6 +220,55 @@ TEST(Playback, StepsAfterPausingUseThePicturesDecodedAhead) {
     EXPECT_LT(after->decoded - before->decoded, 20u);
     for (int i = 41; i <= 60; ++i) ASSERT_NO_FATAL_FAILURE(stepTo(i, true));
     for (int i = 59; i >= 20; --i) ASSERT_NO_FATAL_FAILURE(stepTo(i, false));
+}
+
+// The first back steps after a pause show pictures kept from playing, while the GOP below them
+// is decoded: nothing already shown is decoded again.
+TEST(Playback, BackStepsAfterPausingStartFromThePicturesJustShown) {
+    Playing p(recording({"--gop", "50"}));
+    for (int i = 0; i < 30; ++i) p.port.advance(kFrameMs);
+    ASSERT_EQ(p.window.lastNumber(), 30);
+    ASSERT_TRUE(SPlay_Pause(p.port.id(), 1));
+    p.port.settle();
+    const auto before = decodingAtRest(p.port);
+    ASSERT_TRUE(before);
+    for (int i = 29; i >= 22; --i) {
+        ASSERT_TRUE(SPlay_OneByOneBack(p.port.id()));
+        p.port.settle();
+        ASSERT_EQ(p.window.lastNumber(), i);
+    }
+    const auto after = p.port.stats();
+    ASSERT_TRUE(after);
+    // Eight pictures of this size are kept (22 to 29): only 0 to 21 are decoded, where serving
+    // the first step from the key frame alone would decode 0 to 29.
+    EXPECT_EQ(after->decoded - before->decoded, 22u);
+    for (int i = 21; i >= 15; --i) {
+        ASSERT_TRUE(SPlay_OneByOneBack(p.port.id()));
+        p.port.settle();
+        ASSERT_EQ(p.window.lastNumber(), i);
+    }
+}
+
+// Slowing down from above double speed plays on from the shown picture with every picture,
+// starting from the pictures the faster run had decoded rather than from the key frame again.
+TEST(Playback, SlowingFromFourTimesGoesOnFromThePicturesAlreadyDecoded) {
+    Playing p(recording({"--gop", "50"}));
+    ASSERT_TRUE(SPlay_Fast(p.port.id()));
+    ASSERT_TRUE(SPlay_Fast(p.port.id()));
+    for (int i = 0; i < 36; ++i) p.port.advance(kFrameMs / 4);
+    const int shown = p.window.lastNumber();
+    ASSERT_GE(shown, 30);
+    const auto before = decodingAtRest(p.port);
+    ASSERT_TRUE(before);
+    const std::size_t from = p.window.count();
+    ASSERT_TRUE(SPlay_Slow(p.port.id()));
+    p.port.settle();
+    for (int i = 0; i < 10; ++i) p.port.advance(kFrameMs / 2);
+    EXPECT_EQ(numbers(p.window.shots(), from), range(shown + 1, shown + 11));
+    const auto after = decodingAtRest(p.port);
+    ASSERT_TRUE(after);
+    // From the key frame again, the first picture alone would take shown + 2 pictures.
+    EXPECT_LT(after->decoded - before->decoded, std::uint64_t(shown));
 }
 
 // After a locate while playing, nothing from before the locate is shown: the next picture is

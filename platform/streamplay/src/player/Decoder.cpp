@@ -174,6 +174,11 @@ void Decoder::publishHeld() {
 bool Decoder::push(FrameQueue::Kind kind, DecodedFrame &&frame, const Request &r) {
     std::size_t queued = 0;
     FrameQueue::Item item{r.serial, kind, std::move(frame)};
+    {
+        // Counted before the wait for room, which may be long (paused).
+        std::lock_guard<std::mutex> lock(mutex_);
+        stats_.decoded = cursor_.picturesDecoded() - decodedBefore_;
+    }
     if (stale(r) || !queue_.push(std::move(item), &queued)) {
         // The picture in hand when a command came may well be the one it asks for next.
         if (kind == FrameQueue::Kind::Picture && item.frame.picture) {
@@ -184,7 +189,6 @@ bool Decoder::push(FrameQueue::Kind kind, DecodedFrame &&frame, const Request &r
     }
     std::lock_guard<std::mutex> lock(mutex_);
     stats_.peakHeld = std::max(stats_.peakHeld, cache_.size() + queued + 1);
-    stats_.decoded = cursor_.picturesDecoded() - decodedBefore_;
     return true;
 }
 
@@ -252,19 +256,31 @@ bool Decoder::decodeIntoCache(std::uint32_t from, std::uint32_t to, std::uint32_
 
 void Decoder::runForward(const Request &r) {
     queue_.setCapacity(plan_.forwardQueue);
-    cache_.clear();
-    publishHeld();
     if (r.frame < 0) {
+        cache_.clear();
+        publishHeld();
         push(FrameQueue::Kind::End, {}, r);
         return;
     }
     audioSerial_ = r.serial;
     if (hasSound_) AudioOutput::instance().prepare(s_.port, r.serial);
     audioWanted_ = true;
-    // The first picture is the one asked for, exactly.
+    // The first picture is the one asked for, exactly. Pictures already decoded from there on
+    // (those a faster run or the steps had ready) go first and decoding goes on after them,
+    // often without going back to a key frame; not when the sound plays, whose chunks come
+    // only with the reading.
     policy_.setEnabled(false);
+    std::uint32_t from = static_cast<std::uint32_t>(r.frame);
+    if (!hasSound_ || presenter_.speedLevel() != 0) {
+        while (auto cached = cache_.take(from)) {
+            if (!push(FrameQueue::Kind::Picture, std::move(*cached), r)) return;
+            ++from;
+        }
+    }
+    cache_.clear();
+    publishHeld();
     DecodedFrame f;
-    if (!seekTimed(static_cast<std::uint32_t>(r.frame), f)) {
+    if (!seekTimed(from, f)) {
         push(FrameQueue::Kind::End, {}, r);
         return;
     }

@@ -20,6 +20,11 @@ constexpr std::size_t kDefaultMemoryBudget = std::size_t(512) << 20;
 // The queue ahead of the presenting thread in forward play, by count and by bytes.
 constexpr std::size_t kForwardQueueFrames = 8;
 constexpr std::size_t kForwardQueueBytes = std::size_t(96) << 20;
+// The pictures shown last, kept so that the first steps back after a pause need no decoding
+// while the GOP before them is decoded, by count and by bytes (they stay in memory through
+// playback, so few of the large ones).
+constexpr std::size_t kRecentFrames = 8;
+constexpr std::size_t kRecentBytes = std::size_t(8) << 20;
 
 std::uint32_t gopLength(const FrameIndex &index, std::uint32_t key) {
     if (auto next = index.keyAfter(key)) return std::max<std::uint32_t>(1, next->frame - key);
@@ -55,6 +60,7 @@ PlayerPlan Player::planFor(const PlayerSetup &s) {
     plan.reverseSpan = std::clamp<std::size_t>(gop, 2, maxFrames / 2);
     plan.forwardQueue = std::clamp<std::size_t>(kForwardQueueBytes / frameBytes, 2, kForwardQueueFrames);
     plan.cacheFrames = std::min<std::size_t>(2 * std::size_t(gop) + 2, maxFrames);
+    plan.recentFrames = std::clamp<std::size_t>(kRecentBytes / frameBytes, 1, kRecentFrames);
     return plan;
 }
 

@@ -32,6 +32,7 @@ struct PlayerPlan {
     std::size_t forwardQueue = 8;   // pictures queued ahead in forward play
     std::size_t reverseSpan = 50;   // frames per reverse segment
     std::size_t cacheFrames = 102;  // the decoding thread's picture cache at first
+    std::size_t recentFrames = 2;   // pictures kept after they were shown, for the first back steps
 
     std::int64_t timeUs(std::uint32_t frame) const { return std::int64_t(frame) * durUs; }
 };

@@ -69,9 +69,13 @@ void Presenter::join() {
 void Presenter::newRunLocked(RunKind kind, int dir, std::int64_t frame) {
     const std::uint64_t serial = g_nextSerial.fetch_add(1);
     serialNow_ = serial;
-    std::vector<DecodedFrame> queued = queue_.flush(serial);
+    // Pictures decoded and never shown, and the ones just shown: a step either way from here
+    // is among them.
+    std::vector<DecodedFrame> decoded = queue_.flush(serial);
+    for (DecodedFrame &f : recent_) decoded.push_back(std::move(f));
+    recent_.clear();
     decoder_.serve(Request{serial, kind == RunKind::Run ? Request::Kind::Run : Request::Kind::Still, dir, frame},
-                   std::move(queued));
+                   std::move(decoded));
     // A step or locate not shown yet is superseded (the caller sets a new one after this).
     stillSerial_.reset();
     clearPendingLocked();
@@ -325,6 +329,12 @@ void Presenter::waitLocked(std::unique_lock<std::mutex> &lk, std::optional<std::
     idle_ = false;
 }
 
+void Presenter::keepRecentLocked(const DecodedFrame &f) {
+    recent_.push_back(f.clone());
+    // The one on screen counts: the shown frame holds it anyway.
+    while (recent_.size() > plan_.recentFrames + 1) recent_.pop_front();
+}
+
 void Presenter::show(DecodedFrame &&f) {
     const Callbacks cb = s_.callbacks->get();
     const int w = f.picture->width, h = f.picture->height;
@@ -370,6 +380,7 @@ void Presenter::main() {
             FrameQueue::Item item = queue_.pop();
             if (item.frame.picture) {
                 const std::uint32_t n = item.frame.number;
+                keepRecentLocked(item.frame);
                 lk.unlock();
                 show(std::move(item.frame));
                 lk.lock();
@@ -447,6 +458,7 @@ void Presenter::main() {
         FrameQueue::Item item = queue_.pop();
         const std::uint32_t n = item.frame.number;
         const std::uint64_t serial = item.serial;
+        if (item.frame.picture) keepRecentLocked(item.frame);
         lk.unlock();
         show(std::move(item.frame));
         lk.lock();

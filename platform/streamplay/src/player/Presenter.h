@@ -13,6 +13,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -79,6 +80,7 @@ private:
     void main();
     void waitLocked(std::unique_lock<std::mutex> &lk, std::optional<std::int64_t> wallNs);
     void show(DecodedFrame &&f);
+    void keepRecentLocked(const DecodedFrame &f);
     void updateSoundLocked(std::int64_t nowNs);
     std::int64_t streamNowLocked(std::int64_t nowNs) const;
 
@@ -113,6 +115,9 @@ private:
     bool idle_ = false;                        // mutex_: the thread waits with nothing to do now
     std::int64_t idleAtNs_ = -1;               // mutex_
     PlayerStats stats_;                        // mutex_: presented, lateDropped, audio*
+    // mutex_: the pictures shown last, newest at the back (the one on screen among them); a new
+    // run hands them to the decoder.
+    std::deque<DecodedFrame> recent_;
 
     // The thread only.
     int lastWidth_ = 0, lastHeight_ = 0;
