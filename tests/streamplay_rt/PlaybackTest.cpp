@@ -53,6 +53,30 @@ std::optional<splay::PlayerStats> decodingAtRest(TestPort &port) {
     return last;
 }
 
+// One step, waited for; the picture shown must be `frame`.
+void stepTo(Playing &p, int frame, bool forward) {
+    ASSERT_TRUE(forward ? SPlay_OneByOne(p.port.id()) : SPlay_OneByOneBack(p.port.id()));
+    p.port.settle();
+    ASSERT_EQ(p.window.lastNumber(), frame);
+}
+
+// Played to frame 30 and paused there, with the statistics from then on.
+struct PausedAt30 : Playing {
+    std::optional<splay::PlayerStats> before;
+    explicit PausedAt30(const std::string &path) : Playing(path) {
+        for (int i = 0; i < 30; ++i) port.advance(kFrameMs);
+        EXPECT_EQ(window.lastNumber(), 30);
+        EXPECT_TRUE(SPlay_Pause(port.id(), 1));
+        port.settle();
+        before = decodingAtRest(port);
+        EXPECT_TRUE(before);
+    }
+    std::uint64_t decodedSincePause() {
+        const auto now = port.stats();
+        return now && before ? now->decoded - before->decoded : 0;
+    }
+};
+
 }  // namespace
 
 TEST(Playback, ShowsEveryFrameInOrderOnTimeAtNormalSpeed) {
@@ -201,52 +225,25 @@ TEST(Playback, QuickStepsAccumulateAndTheLastFrameCannotBeStepped) {
 // The first steps after pausing use the pictures the run had decoded ahead instead of decoding
 // again from the key frame; stepping on across key frames both ways, with B-frames, stays exact.
 TEST(Playback, StepsAfterPausingUseThePicturesDecodedAhead) {
-    Playing p(recording({"--gop", "50", "--bframes", "2"}));
-    for (int i = 0; i < 30; ++i) p.port.advance(kFrameMs);
-    ASSERT_EQ(p.window.lastNumber(), 30);
-    ASSERT_TRUE(SPlay_Pause(p.port.id(), 1));
-    p.port.settle();
-    const auto before = decodingAtRest(p.port);
-    ASSERT_TRUE(before);
-    auto stepTo = [&](int frame, bool forward) {
-        ASSERT_TRUE(forward ? SPlay_OneByOne(p.port.id()) : SPlay_OneByOneBack(p.port.id()));
-        p.port.settle();
-        ASSERT_EQ(p.window.lastNumber(), frame);
-    };
-    for (int i = 31; i <= 40; ++i) ASSERT_NO_FATAL_FAILURE(stepTo(i, true));
-    const auto after = p.port.stats();
-    ASSERT_TRUE(after);
+    PausedAt30 p(recording({"--gop", "50", "--bframes", "2"}));
+    ASSERT_FALSE(HasFailure());
+    for (int i = 31; i <= 40; ++i) ASSERT_NO_FATAL_FAILURE(stepTo(p, i, true));
     // Decoding from the key frame again, the first step alone would take 31 pictures.
-    EXPECT_LT(after->decoded - before->decoded, 20u);
-    for (int i = 41; i <= 60; ++i) ASSERT_NO_FATAL_FAILURE(stepTo(i, true));
-    for (int i = 59; i >= 20; --i) ASSERT_NO_FATAL_FAILURE(stepTo(i, false));
+    EXPECT_LT(p.decodedSincePause(), 20u);
+    for (int i = 41; i <= 60; ++i) ASSERT_NO_FATAL_FAILURE(stepTo(p, i, true));
+    for (int i = 59; i >= 20; --i) ASSERT_NO_FATAL_FAILURE(stepTo(p, i, false));
 }
 
 // The first back steps after a pause show pictures kept from playing, while the GOP below them
 // is decoded: nothing already shown is decoded again.
 TEST(Playback, BackStepsAfterPausingStartFromThePicturesJustShown) {
-    Playing p(recording({"--gop", "50"}));
-    for (int i = 0; i < 30; ++i) p.port.advance(kFrameMs);
-    ASSERT_EQ(p.window.lastNumber(), 30);
-    ASSERT_TRUE(SPlay_Pause(p.port.id(), 1));
-    p.port.settle();
-    const auto before = decodingAtRest(p.port);
-    ASSERT_TRUE(before);
-    for (int i = 29; i >= 22; --i) {
-        ASSERT_TRUE(SPlay_OneByOneBack(p.port.id()));
-        p.port.settle();
-        ASSERT_EQ(p.window.lastNumber(), i);
-    }
-    const auto after = p.port.stats();
-    ASSERT_TRUE(after);
+    PausedAt30 p(recording({"--gop", "50"}));
+    ASSERT_FALSE(HasFailure());
+    for (int i = 29; i >= 22; --i) ASSERT_NO_FATAL_FAILURE(stepTo(p, i, false));
     // Eight pictures of this size are kept (22 to 29): only 0 to 21 are decoded, where serving
     // the first step from the key frame alone would decode 0 to 29.
-    EXPECT_EQ(after->decoded - before->decoded, 22u);
-    for (int i = 21; i >= 15; --i) {
-        ASSERT_TRUE(SPlay_OneByOneBack(p.port.id()));
-        p.port.settle();
-        ASSERT_EQ(p.window.lastNumber(), i);
-    }
+    EXPECT_EQ(p.decodedSincePause(), 22u);
+    for (int i = 21; i >= 15; --i) ASSERT_NO_FATAL_FAILURE(stepTo(p, i, false));
 }
 
 // Slowing down from above double speed plays on from the shown picture with every picture,
