@@ -247,3 +247,28 @@ TEST(PicturePath, PlaneScalingKeepsLevelsAndPlaces) {
         EXPECT_GT(brightest, 60) << w;
     }
 }
+
+// Every pixel of the size asked for is written, whatever that size (a window's width is rarely
+// a multiple of a vector's): what the buffer held before must not show at the picture's edge.
+TEST(PicturePath, EveryPixelOfTheSizeShownIsWritten) {
+    const Frame src = testPicture(704, 576);
+    ASSERT_TRUE(src);
+    PictureConverter converter;
+    for (auto [w, h] : {std::pair{694, 568}, {704, 576}, {701, 573}, {352, 288}, {1, 1}, {17, 9}, {1283, 1047}}) {
+        for (bool highQuality : {true, false}) {
+            SCOPED_TRACE(testing::Message() << w << "x" << h << (highQuality ? " bicubic" : " bilinear"));
+            std::vector<std::uint8_t> shown(std::size_t(2000) * 2000 * 4, 0x5A);
+            int width = 0, height = 0, stride = 0;
+            ASSERT_TRUE(converter.toRgb32(src.get(), shown, width, height, stride, w, h, highQuality));
+            ASSERT_EQ(width, w);
+            ASSERT_EQ(height, h);
+            int stale = 0, firstX = -1, firstY = -1;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const std::uint8_t *p = shown.data() + std::size_t(y) * stride + std::size_t(x) * 4;
+                    if (p[0] == 0x5A && p[1] == 0x5A && p[2] == 0x5A && p[3] == 0x5A && stale++ == 0) firstX = x, firstY = y;
+                }
+            EXPECT_EQ(stale, 0) << "first at " << firstX << "," << firstY;
+        }
+    }
+}
