@@ -458,7 +458,10 @@ void Presenter::main() {
         FrameQueue::Item item = queue_.pop();
         const std::uint32_t n = item.frame.number;
         const std::uint64_t serial = item.serial;
-        if (item.frame.picture) keepRecentLocked(item.frame);
+        // Not in reverse play, where the pictures held stay within the reversal buffer's two
+        // GOPs (a back step after it goes on from the pictures that buffer has not shown yet).
+        if (d > 0) keepRecentLocked(item.frame);
+        else recent_.clear();
         lk.unlock();
         show(std::move(item.frame));
         lk.lock();
