@@ -52,8 +52,9 @@ public:
     void join();
 
     // Serves `r` from now on (called with the presenter's lock held). `decoded` are pictures
-    // decoded for earlier requests and never shown (the frame queue's when it was flushed):
-    // kept in the cache, they spare the first steps after a pause decoding from a key frame.
+    // decoded for earlier requests (those the frame queue held when it was flushed, and the
+    // last ones shown): kept in the cache, they spare the steps and runs that start among them
+    // decoding from a key frame.
     void serve(const Request &r, std::vector<DecodedFrame> &&decoded);
     void setThrowB(std::uint32_t n) { throwB_ = n; }
     // Working on a request, as far as the presenter's idea of being settled goes.
