@@ -1,6 +1,8 @@
 #include "ToolDialogWidgets.h"
 
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,6 +31,31 @@ QLabel *MakeIdLabel(QWidget *parent, int id, const QString &text) {
     pal.setColor(QPalette::WindowText, Qt::black);
     l->setPalette(pal);
     return l;
+}
+
+void FillToolBackground(QWidget *dialog) {
+    QPalette pal = dialog->palette();
+    pal.setColor(QPalette::Window, QColor(209, 239, 216));
+    dialog->setPalette(pal);
+    dialog->setAutoFillBackground(true);
+}
+
+void LayOutConverterForm(QWidget *dialog, const PathRow &source, const PathRow &target, QWidget *progress,
+                         QWidget *start, QWidget *cancel) {
+    auto *grid = new QGridLayout(dialog);
+    int row = 0;
+    for (const PathRow &r : {source, target}) {
+        grid->addWidget(r.label, row, 0);
+        grid->addWidget(r.path, row, 1);
+        grid->addWidget(r.browse, row, 2);
+        ++row;
+    }
+    grid->addWidget(progress, row++, 0, 1, 3);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(start);
+    buttons->addWidget(cancel);
+    grid->addLayout(buttons, row, 0, 1, 3);
 }
 
 namespace {

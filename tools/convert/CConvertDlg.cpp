@@ -1,6 +1,5 @@
 #include "CConvertDlg.h"
 
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,7 +27,6 @@ const LangText kConvertFail{"IDS_AVIConvertDlg_ConvertFail", u"Convertion failed
 const LangText kConvertSucc{"IDS_AVIConvertDlg_ConvertSucc", u"Conversion successful."};
 
 constexpr int kProgressPeriodMs = 10;
-const QColor kBackground(209, 239, 216);
 
 QString text(const LangText &t) { return korvex::lang::LangQString(t); }
 
@@ -49,12 +47,8 @@ CConvertDlg::CConvertDlg(CConvertOwner *owner, QWidget *parent)
     m_pContext->para = korvex::convert::DialogParameters();
     setObjectName(QString::number(IDD_AVI_CONVERT));
     setWindowTitle(text(kTitle));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kBackground);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    korvex::controls::FillToolBackground(this);
 
-    auto *grid = new QGridLayout(this);
     m_pSrcEdit = pathBox(this, IDC_CONVERT_RES_PATH);
     m_pTarEdit = pathBox(this, IDC_CONVERT_TAR_PATH);
     auto *browseRes = button(this, IDC_CONVERT_BROWSE_RES, kBrowse);
@@ -66,18 +60,9 @@ CConvertDlg::CConvertDlg(CConvertOwner *owner, QWidget *parent)
     m_pProgress->SetPos(0);
     m_pProgress->setMinimumHeight(20);
 
-    grid->addWidget(label(this, IDC_CONVERT_RES_LABEL, kResFile), 0, 0);
-    grid->addWidget(m_pSrcEdit, 0, 1);
-    grid->addWidget(browseRes, 0, 2);
-    grid->addWidget(label(this, IDC_CONVERT_TAR_LABEL, kTarFile), 1, 0);
-    grid->addWidget(m_pTarEdit, 1, 1);
-    grid->addWidget(browseTar, 1, 2);
-    grid->addWidget(m_pProgress, 2, 0, 1, 3);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_pConvert);
-    buttons->addWidget(cancel);
-    grid->addLayout(buttons, 3, 0, 1, 3);
+    korvex::controls::LayOutConverterForm(this, {label(this, IDC_CONVERT_RES_LABEL, kResFile), m_pSrcEdit, browseRes},
+                                          {label(this, IDC_CONVERT_TAR_LABEL, kTarFile), m_pTarEdit, browseTar},
+                                          m_pProgress, m_pConvert, cancel);
 
     connect(browseRes, &QPushButton::clicked, this, &CConvertDlg::OnBrowseSource);
     connect(browseTar, &QPushButton::clicked, this, &CConvertDlg::OnBrowseTarget);

@@ -8,12 +8,11 @@
 
 #include "LangText.h"
 #include "QtPackResources.h"
+#include "ToolDialogWidgets.h"
 
 using korvex::lang::LangQString;
 
 namespace {
-
-const QColor kBackground(209, 239, 216);
 
 const LangText kTitle{"IDS_Global_FileInfo", u"File Infomation"};
 const LangText kOk{"IDS_Global_OK", u"OK"};
@@ -39,10 +38,7 @@ const Row kRows[] = {
 
 CFileInfoDlg::CFileInfoDlg(QWidget *parent, const OpenFile *file) : QDialog(parent) {
     setObjectName(QString::number(IDD));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kBackground);
-    setPalette(pal);
+    korvex::controls::FillToolBackground(this);
     setWindowTitle(LangQString(kTitle));
 
     auto *grid = new QGridLayout(this);

@@ -1,6 +1,5 @@
 #include "CWAV2G722Dlg.h"
 
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,12 +38,8 @@ QLineEdit *pathBox(QWidget *parent, int id) { return korvex::controls::MakePathB
 CWAV2G722Dlg::CWAV2G722Dlg(QWidget *owner) : QDialog(owner), m_pOwner(owner) {
     setObjectName(QString::number(IDD));
     setWindowTitle(QStringLiteral("WAV2G722"));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(209, 239, 216));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    korvex::controls::FillToolBackground(this);
 
-    auto *grid = new QGridLayout(this);
     auto *res = new QLabel(text(kResFile), this);
     res->setObjectName(QString::number(IDC_RES_FILE_LABEL));
     auto *tar = new QLabel(text(kTarFile), this);
@@ -58,18 +53,8 @@ CWAV2G722Dlg::CWAV2G722Dlg(QWidget *owner) : QDialog(owner), m_pOwner(owner) {
     m_pProgress = new CTextProgressCtrl(this, IDC_PROGRESS);
     m_pProgress->setMinimumHeight(20);
 
-    grid->addWidget(res, 0, 0);
-    grid->addWidget(m_pSrcEdit, 0, 1);
-    grid->addWidget(browseRes, 0, 2);
-    grid->addWidget(tar, 1, 0);
-    grid->addWidget(m_pTarEdit, 1, 1);
-    grid->addWidget(browseTar, 1, 2);
-    grid->addWidget(m_pProgress, 2, 0, 1, 3);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_pConvert);
-    buttons->addWidget(cancel);
-    grid->addLayout(buttons, 3, 0, 1, 3);
+    korvex::controls::LayOutConverterForm(this, {res, m_pSrcEdit, browseRes}, {tar, m_pTarEdit, browseTar}, m_pProgress,
+                                          m_pConvert, cancel);
 
     connect(browseRes, &QPushButton::clicked, this, &CWAV2G722Dlg::OnBrowseSource);
     connect(browseTar, &QPushButton::clicked, this, &CWAV2G722Dlg::OnBrowseTarget);
