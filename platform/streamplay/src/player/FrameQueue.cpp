@@ -35,6 +35,7 @@ bool FrameQueue::push(Item &&item, std::size_t *queued) {
         pusherWaiting_ = false;
         if (aborted_ || item.serial != serial_) return false;
         items_.push_back(std::move(item));
+        ++pushes_;
         if (queued) *queued = items_.size();
     }
     pushed_();
@@ -97,6 +98,11 @@ FrameQueue::Item FrameQueue::pop() {
 bool FrameQueue::pusherWaiting() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return pusherWaiting_;
+}
+
+std::uint64_t FrameQueue::pushes() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return pushes_;
 }
 
 bool FrameQueue::empty() const {

@@ -66,6 +66,9 @@ public:
 
     // True while the decoding thread waits for the presenting thread to take something.
     bool pusherWaiting() const;
+    // Items pushed so far: one the presenting thread has not looked at yet shows as a count
+    // above the one it read before it last looked (it is woken only after the push).
+    std::uint64_t pushes() const;
     bool empty() const;
 
 private:
@@ -79,6 +82,7 @@ private:
     std::uint64_t serial_ = 0;        // mutex_: the run whose items are taken
     bool aborted_ = false;            // mutex_
     bool pusherWaiting_ = false;      // mutex_
+    std::uint64_t pushes_ = 0;        // mutex_
 };
 
 }  // namespace splay

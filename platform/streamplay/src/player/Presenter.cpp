@@ -265,6 +265,8 @@ bool Presenter::waitStill(int ms) {
 bool Presenter::settled() const {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!idle_ || idleAtNs_ != s_.time->nowNs() || refreshMask_ || stillSerial_) return false;
+    // A picture pushed after the thread last looked, whose wake-up has not reached it yet.
+    if (queue_.pushes() != pushesSeen_) return false;
     if (decoder_.busy() && !queue_.pusherWaiting() && (queue_.empty() || !anchored_)) return false;
     return true;
 }
@@ -370,6 +372,7 @@ void Presenter::main() {
         const std::int64_t now = s_.time->nowNs();
         updateSoundLocked(now);
         FrameQueue::Head head;
+        pushesSeen_ = queue_.pushes();
         if (!queue_.front(head)) {
             waitLocked(lk, std::nullopt);
             continue;

@@ -113,6 +113,7 @@ private:
     bool endPosted_ = false;                   // mutex_
     unsigned refreshMask_ = 0;                 // mutex_
     bool idle_ = false;                        // mutex_: the thread waits with nothing to do now
+    std::uint64_t pushesSeen_ = 0;             // mutex_: the queue's push count when the thread last looked
     std::int64_t idleAtNs_ = -1;               // mutex_
     PlayerStats stats_;                        // mutex_: presented, lateDropped, audio*
     // mutex_: the pictures shown last, newest at the back (the one on screen among them); a new
