@@ -18,12 +18,14 @@ std::vector<DecodedFrame> FrameQueue::flush(std::uint64_t serial) {
 void FrameQueue::abort() {
     std::lock_guard<std::mutex> lock(mutex_);
     aborted_ = true;
+    pusherWaiting_ = false;
     roomCv_.notify_all();
 }
 
 void FrameQueue::setCapacity(std::size_t items) {
     std::lock_guard<std::mutex> lock(mutex_);
     capacity_ = items > 0 ? items : 1;
+    if (items_.size() < capacity_) pusherWaiting_ = false;
     roomCv_.notify_all();
 }
 
@@ -69,7 +71,10 @@ void FrameQueue::dropStale(std::uint64_t serial) {
         items_.pop_front();
         dropped = true;
     }
-    if (dropped) roomCv_.notify_all();
+    if (dropped) {
+        pusherWaiting_ = false;
+        roomCv_.notify_all();
+    }
 }
 
 bool FrameQueue::front(Head &head) const {
@@ -91,6 +96,9 @@ FrameQueue::Item FrameQueue::pop() {
     if (items_.empty()) return Item{};
     Item item = std::move(items_.front());
     items_.pop_front();
+    // Whatever the decoding thread waited for has come: it no longer waits, though it may not
+    // have run yet (on a busy machine, long enough for a caller to look).
+    pusherWaiting_ = false;
     roomCv_.notify_all();
     return item;
 }

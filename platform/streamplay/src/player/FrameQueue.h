@@ -64,7 +64,8 @@ public:
     bool second(Head &head) const;
     Item pop();
 
-    // True while the decoding thread waits for the presenting thread to take something.
+    // True while the decoding thread waits for the presenting thread to take something, until
+    // something is taken (not until the thread has woken).
     bool pusherWaiting() const;
     // Items pushed so far: one the presenting thread has not looked at yet shows as a count
     // above the one it read before it last looked (it is woken only after the push).
