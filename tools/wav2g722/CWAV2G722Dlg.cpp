@@ -40,10 +40,8 @@ CWAV2G722Dlg::CWAV2G722Dlg(QWidget *owner) : QDialog(owner), m_pOwner(owner) {
     setWindowTitle(QStringLiteral("WAV2G722"));
     korvex::controls::FillToolBackground(this);
 
-    auto *res = new QLabel(text(kResFile), this);
-    res->setObjectName(QString::number(IDC_RES_FILE_LABEL));
-    auto *tar = new QLabel(text(kTarFile), this);
-    tar->setObjectName(QString::number(IDC_TAR_FILE_LABEL));
+    auto *res = korvex::controls::MakeIdLabel(this, IDC_RES_FILE_LABEL, text(kResFile));
+    auto *tar = korvex::controls::MakeIdLabel(this, IDC_TAR_FILE_LABEL, text(kTarFile));
     m_pSrcEdit = pathBox(this, IDC_EDIT_RES_FILE);
     m_pTarEdit = pathBox(this, IDC_EDIT_TAR_FILE);
     auto *browseRes = button(this, IDC_BTN_BROWSE_RES, kBrowse);
