@@ -13,8 +13,6 @@
 namespace korvex::cli {
 namespace {
 
-constexpr int kExitDamaged = 1;
-
 int showProgress(uint64_t done, uint64_t total, void *) {
     std::fprintf(stderr, "\rverifying: %3d%%", total ? int(done * 100 / total) : 100);
     std::fflush(stderr);

@@ -229,5 +229,5 @@ TEST(ConvertCli, ExitCodes) {
     EXPECT_EQ(refused.status, 2);
     EXPECT_NE(refused.err.find("not a recording"), std::string::npos);
     EXPECT_FALSE(fs::exists(none));
-    EXPECT_EQ(runProcess({KORVEX_CLI_PATH, "to-avi", rec, avi, "--audio", "mp3"}).status, 1);
+    EXPECT_EQ(runProcess({KORVEX_CLI_PATH, "to-avi", rec, avi, "--audio", "mp3"}).status, 64);
 }

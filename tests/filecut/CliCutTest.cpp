@@ -122,7 +122,7 @@ TEST(CliCut, HeaderlessStreamIsCutWithoutHeader) {
     EXPECT_EQ(ReadAll(out), ReadAll(rec).substr(keys[1].offset, keys[2].offset - keys[1].offset));
 }
 
-// Wrong command lines exit 1; cuts that cannot be made exit 2 with the reason, and create
+// Wrong command lines exit 64; cuts that cannot be made exit 2 with the reason, and create
 // nothing; the source is never touched.
 TEST(CliCut, ExitCodes) {
     const std::string rec = Recording();
@@ -136,19 +136,19 @@ TEST(CliCut, ExitCodes) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {{"cut", rec, "--from", "1", "--to", "2"}, 1, "-o OUT is missing"},
-        {{"cut", rec, "--from", "1", "-o", out}, 1, "give both --from and --to"},
-        {{"cut", rec, "--from", "-1", "--to", "2", "-o", out}, 1, "--from takes seconds"},
-        {{"cut", rec, "--from", "2026-02-30 10:00:00", "--to", "2", "-o", out}, 1, "--from takes seconds"},
-        {{"cut", rec, "--from", "3", "--to", "2", "-o", out}, 1, "--from is after --to"},
-        {{"cut", rec, "--from", "1", "--to", "2", "-o", out, "--fast"}, 1, "unknown option --fast"},
+        {{"cut", rec, "--from", "1", "--to", "2"}, 64, "-o OUT is missing"},
+        {{"cut", rec, "--from", "1", "-o", out}, 64, "give both --from and --to"},
+        {{"cut", rec, "--from", "-1", "--to", "2", "-o", out}, 64, "--from takes seconds"},
+        {{"cut", rec, "--from", "2026-02-30 10:00:00", "--to", "2", "-o", out}, 64, "--from takes seconds"},
+        {{"cut", rec, "--from", "3", "--to", "2", "-o", out}, 64, "--from is after --to"},
+        {{"cut", rec, "--from", "1", "--to", "2", "-o", out, "--fast"}, 64, "unknown option --fast"},
         {{"cut", rec, "--from", "1", "--to", "9", "-o", out}, 2, "beyond its end"},
         {{"cut", rec, "--from", "2026-03-04 10:20:29", "--to", "2", "-o", out}, 2, "is before the recording"},
         {{"cut", rec, "--from", "1", "--to", "2", "-o", rec}, 2, "File creation failed."},
         {{"cut", rec, "--from", "1", "--to", "2", "-o", link}, 2, "File creation failed."},
         {{"cut", "/etc/hostname", "--from", "1", "--to", "2", "-o", out}, 2, "not a recording"},
         {{"cut", rec, "--from", "1", "--to", "2", "-o", "/no/such/folder/clip.mp4"}, 2, "File creation failed."},
-        {{"verify-clip"}, 1, "usage"},
+        {{"verify-clip"}, 64, "usage"},
         {{"verify-clip", out}, 2, "cannot read"},
     };
     for (const Case &c : cases) {

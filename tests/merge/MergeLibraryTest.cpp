@@ -359,5 +359,5 @@ TEST(MergeCli, ExitCodesAndMessages) {
     EXPECT_NE(same.err.find("would replace one of the recordings"), std::string::npos) << same.err;
     EXPECT_EQ(ReadAll(copy), ReadAll(p.c));
 
-    EXPECT_EQ(runProcess({KORVEX_CLI_PATH, "merge", out, p.a}).status, 1);
+    EXPECT_EQ(runProcess({KORVEX_CLI_PATH, "merge", out, p.a}).status, 64);
 }

@@ -30,9 +30,9 @@ TEST(Cli, InfoKeyframesSnapshotAndExitCodes) {
     EXPECT_EQ(readFile(out + ".jpg").at(0), 0xFF);
 
     cli("info", &st);
-    EXPECT_EQ(st, 1);
+    EXPECT_EQ(st, 64);
     cli("snapshot '" + rec + "' --frame 1 --time 2 --format bmp -o x", &st);
-    EXPECT_EQ(st, 1);
+    EXPECT_EQ(st, 64);
     cli("info /etc/hostname", &st);
     EXPECT_EQ(st, 2);
     cli("snapshot '" + rec + "' --frame 100000 --format bmp -o '" + out + "'", &st);
@@ -105,7 +105,7 @@ TEST(Cli, InfoOnAnEncryptedRecordingTellsWhetherTheKeyFits) {
     EXPECT_NE(out.find("key: fits\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("abcdefghijklmnop"), std::string::npos);
     cli("info '" + enc + "' --key short", &st);
-    EXPECT_EQ(st, 1);
+    EXPECT_EQ(st, 64);
 }
 
 // snapshot --at: the frame on screen at a recorder time, up to the end of the last frame.
