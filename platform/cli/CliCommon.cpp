@@ -1,5 +1,7 @@
 #include "CliCommon.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +19,39 @@ bool setKeyOption(const char *key) {
     if (!key || std::strlen(key) != 16) return false;
     gKeyOption = key;
     return true;
+}
+
+int setKeyFileOption(const char *path) {
+    // A key file is a line of 16 characters; reading a little more than that is enough to tell
+    // a longer file apart, whatever it holds.
+    constexpr std::size_t kMost = 64;
+    const bool fromStdin = std::strcmp(path, "-") == 0;
+    std::FILE *f = fromStdin ? stdin : std::fopen(path, "rb");
+    if (!f) {
+        std::fprintf(stderr, "korvex-cli: --key-file %s: %s\n", path, std::strerror(errno));
+        return kExitFile;
+    }
+    char buf[kMost + 1];
+    const std::size_t n = std::fread(buf, 1, sizeof buf, f);
+    const bool failed = std::ferror(f) != 0;
+    const int readErrno = errno;
+    if (!fromStdin) std::fclose(f);
+    if (failed) {
+        std::fprintf(stderr, "korvex-cli: --key-file %s: %s\n", path, std::strerror(readErrno));
+        return kExitFile;
+    }
+    std::string key(buf, n);
+    if (key.size() >= 1 && key.back() == '\n') key.pop_back();
+    if (key.size() >= 1 && key.back() == '\r') key.pop_back();
+    const bool printable = std::all_of(key.begin(), key.end(), [](char c) { return c >= ' ' && c < 0x7F; });
+    if (key.size() != 16 || !printable) {
+        usage(("--key-file " + std::string(path) +
+               " must hold a key of exactly 16 characters (a line end after it allowed) and nothing else")
+                  .c_str());
+        return kExitUsage;
+    }
+    gKeyOption = key;
+    return kExitOk;
 }
 
 std::string streamKey() {

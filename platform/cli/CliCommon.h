@@ -58,6 +58,11 @@ bool parseNumber(const char *s, uint32_t &out);
 // else $KORVEX_STREAM_KEY, else the settings store's stream key, as the player uses: always 16
 // characters. It is never printed.
 bool setKeyOption(const char *key);
+// --key-file FILE ("-": standard input), which keeps the key out of the process list: the file
+// holds the 16 characters, a line end after them allowed. kExitOk, kExitFile when the file
+// cannot be read, kExitUsage when it holds anything but a key; the message is on stderr and
+// never shows the file's contents.
+int setKeyFileOption(const char *path);
 std::string streamKey();
 // streamKey() when the file at `path` is an encrypted recording, else nothing (the settings
 // store is not even looked at).

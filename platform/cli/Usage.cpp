@@ -15,7 +15,9 @@ void printUsage(std::FILE *to) {
     }
     std::fprintf(to,
                  "       korvex-cli --help | --version\n"
-                 "       --key KEY: the key of an encrypted recording (else the player's stream key)\n");
+                 "       --key KEY: the key of an encrypted recording (else the player's stream key)\n"
+                 "       --key-file FILE: the key read from FILE (- for standard input), out of sight\n"
+                 "           of the process list, where --key shows it\n");
 }
 
 int usage(const char *msg) {

@@ -19,12 +19,19 @@ int main(int argc, char **argv) {
         return kExitOk;
     }
     if (argc < 2) return usage();
-    // --key KEY may stand anywhere after the subcommand; it is taken out before the subcommand
-    // reads its arguments.
+    // --key KEY or --key-file FILE may stand anywhere after the subcommand; it is taken out
+    // before the subcommand reads its arguments.
     std::vector<char *> args;
+    bool keyGiven = false;
     for (int i = 2; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--key") == 0) {
-            if (i + 1 >= argc || !setKeyOption(argv[i + 1])) return usage("--key needs a key of exactly 16 characters");
+        const bool key = std::strcmp(argv[i], "--key") == 0, keyFile = std::strcmp(argv[i], "--key-file") == 0;
+        if (key || keyFile) {
+            if (keyGiven) return usage("--key and --key-file give one key, once");
+            keyGiven = true;
+            if (i + 1 >= argc) return usage(key ? "--key needs a key of exactly 16 characters" : "--key-file needs a FILE or -");
+            if (key && !setKeyOption(argv[i + 1])) return usage("--key needs a key of exactly 16 characters");
+            if (keyFile)
+                if (const int e = setKeyFileOption(argv[i + 1])) return e;
             ++i;
         } else {
             args.push_back(argv[i]);

@@ -108,6 +108,58 @@ TEST(Cli, InfoOnAnEncryptedRecordingTellsWhetherTheKeyFits) {
     EXPECT_EQ(st, 64);
 }
 
+// --key-file: the key from a file or from standard input opens the recording as --key does; a
+// file that holds anything but the 16 characters (a line end after them allowed) is a wrong
+// command line, one that cannot be read a file error; the key never shows in the output.
+TEST(Cli, KeyFromAFileOrStandardInput) {
+    const std::string enc = record("--size 352x288 --gop 25 --seconds 2 --encrypt abcdefghijklmnop");
+    const std::string dir = tempDir();
+    struct Case {
+        const char *name;
+        std::string contents;
+        int status;
+        const char *keyLine;  // info's verdict on the key, when it runs
+    };
+    const std::vector<Case> cases = {
+        {"plain", "abcdefghijklmnop", 0, "key: fits\n"},
+        {"line", "abcdefghijklmnop\n", 0, "key: fits\n"},
+        {"crlf", "abcdefghijklmnop\r\n", 0, "key: fits\n"},
+        {"other", "ponmlkjihgfedcba\n", 0, "key: does not fit\n"},
+        {"short", "abcdefghijklmno\n", 64, nullptr},
+        {"long", "abcdefghijklmnopq", 64, nullptr},
+        {"two-lines", "abcdefghijklmnop\n\n", 64, nullptr},
+        {"second-line", "abcdefghijklmnop\nabcdefghijklmnop\n", 64, nullptr},
+        {"empty", "", 64, nullptr},
+        {"nul", std::string("abcdefgh\0ijklmno", 16), 64, nullptr},
+    };
+    for (const Case &c : cases) {
+        const std::string file = dir + "/key-" + c.name;
+        writeFile(file, std::vector<std::uint8_t>(c.contents.begin(), c.contents.end()));
+        for (const std::string &how : {"--key-file '" + file + "'", "--key-file - < '" + file + "'"}) {
+            int st = -1;
+            const std::string out = cli("info '" + enc + "' " + how, &st);
+            EXPECT_EQ(st, c.status) << c.name << " " << how;
+            if (c.keyLine) EXPECT_NE(out.find(c.keyLine), std::string::npos) << c.name << " " << how << "\n" << out;
+            EXPECT_EQ(out.find("abcdefghijklmnop"), std::string::npos);
+        }
+    }
+    int st = -1;
+    const std::string out = cli("verify '" + enc + "' --key-file '" + dir + "/key-line'", &st);
+    EXPECT_EQ(st, 0) << out;
+    cli("info '" + enc + "' --key-file '" + dir + "/key-missing'", &st);
+    EXPECT_EQ(st, 2);
+    cli("info '" + enc + "' --key-file", &st);
+    EXPECT_EQ(st, 64);
+    cli("info '" + enc + "' --key abcdefghijklmnop --key-file '" + dir + "/key-line'", &st);
+    EXPECT_EQ(st, 64);
+    // The message names the file and what is wrong with it, never its contents.
+    const std::string err = run(std::string("'") + KORVEX_CLI_PATH + "' info '" + enc + "' --key-file '" + dir +
+                                "/key-long' 2>&1 >/dev/null");
+    EXPECT_NE(err.find("--key-file " + dir + "/key-long must hold a key of exactly 16 characters"), std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("abcdefghijklmnop"), std::string::npos);
+}
+
 // snapshot --at: the frame on screen at a recorder time, up to the end of the last frame.
 TEST(Cli, SnapshotAtTheRecorderTime) {
     const std::string rec = record("--size 320x240 --gop 25 --seconds 4 --start \"2026-03-04 10:20:30\"");
