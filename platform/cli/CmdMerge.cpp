@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "CFileEditLibrary.h"
 #include "CliCommon.h"
@@ -23,6 +24,19 @@ const char *mergeErrorText(int32_t e) {
     case FILE_EDIT_ERR_LIST: return "is one file too many (at most 1000)";
     default: return "can not be merged";
     }
+}
+
+// "bytes 1000-3999 frames 25-27": the bytes of the file (the last one included) and its frames
+// numbered from 0, "frames none" when no whole frame was lost with them.
+std::string leftOutText(const FILE_EDIT_LEFT_OUT &s) {
+    char text[128];
+    const unsigned long long from = s.fromByte, last = s.toByte > s.fromByte ? s.toByte - 1 : s.fromByte;
+    if (s.frameCount == 0)
+        std::snprintf(text, sizeof text, "bytes %llu-%llu frames none", from, last);
+    else
+        std::snprintf(text, sizeof text, "bytes %llu-%llu frames %u-%u", from, last, s.firstFrame,
+                      s.firstFrame + s.frameCount - 1);
+    return text;
 }
 
 }  // namespace
@@ -61,10 +75,19 @@ int cmdMerge(int argc, char **argv) {
     const int32_t result = lib.MergeFileInList(h, out.c_str());
     done.store(true);
     watch.join();
+    const std::vector<FILE_EDIT_LEFT_OUT> leftOut = lib.LeftOut(h);
     lib.DestroyHandle(h);
     if (result == FILE_EDIT_OK) {
         std::printf("merged: %d files into %s\n", argc - 1, out.c_str());
-        return kExitOk;
+        if (leftOut.empty()) return kExitOk;
+        for (const FILE_EDIT_LEFT_OUT &s : leftOut) {
+            const char *file = s.fileIndex + 1 < static_cast<uint32_t>(argc) ? argv[s.fileIndex + 1] : "?";
+            std::printf("left out: %s %s\n", file, leftOutText(s).c_str());
+        }
+        std::printf("result: incomplete\n");
+        std::fprintf(stderr, "korvex-cli: the merge left out %zu damaged stretch%s of its recordings (listed)\n",
+                     leftOut.size(), leftOut.size() == 1 ? "" : "es");
+        return kExitIncomplete;
     }
     std::fprintf(stderr, "korvex-cli: %s\n",
                  result == FILE_EDIT_ERR_CANCELLED   ? "merge cancelled; nothing was written"

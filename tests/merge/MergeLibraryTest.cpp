@@ -49,17 +49,32 @@ std::vector<std::string> Listing(const std::string &folder) {
     return names;
 }
 
-// Adds every file and merges; the first refusal's code otherwise.
-int32_t Merge(const std::vector<std::string> &files, const std::string &out) {
+// Adds every file and merges; the first refusal's code otherwise. `leftOut`: what the merge
+// says it left out.
+int32_t Merge(const std::vector<std::string> &files, const std::string &out,
+              std::vector<FILE_EDIT_LEFT_OUT> *leftOut = nullptr) {
     const CFileEditLibrary &lib = Library();
     FILE_EDIT_HANDLE h = lib.CreateHandle();
     int32_t r = 0;
     for (const auto &f : files)
         if ((r = lib.AddToMergeList(h, f.c_str(), 0)) != 0) break;
     if (r == 0) r = lib.MergeFileInList(h, out.c_str());
+    if (leftOut) *leftOut = lib.LeftOut(h);
     EXPECT_EQ(lib.DestroyHandle(h), 0);
     return r;
 }
+
+// Sets an environment variable (a test hook of the libraries) for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const std::string &value) : name_(name) { setenv(name, value.c_str(), 1); }
+    ~ScopedEnv() { unsetenv(name_); }
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
+
+private:
+    const char *name_;
+};
 
 // The three parts: 3 s, 2 s with B-frames, 4 s; CIF-ish with A-law sound, a key frame a second.
 struct Parts {
@@ -116,7 +131,9 @@ TEST(MergeLibrary, IsFoundBesideTheProgram) { ASSERT_TRUE(Library().IsComplete()
 TEST(MergeLibrary, ThreeRecordingsBecomeOne) {
     const Parts &p = ThreeParts();
     const std::string out = tempPath("-merged.mp4");
-    ASSERT_EQ(Merge({p.a, p.b, p.c}, out), 0);
+    std::vector<FILE_EDIT_LEFT_OUT> leftOut(1);
+    ASSERT_EQ(Merge({p.a, p.b, p.c}, out, &leftOut), 0);
+    EXPECT_TRUE(leftOut.empty());  // whole recordings: nothing left out
 
     std::string errors;
     const std::vector<int> numbers = ffmpegFrameNumbers(out, 40, &errors);
@@ -243,16 +260,35 @@ TEST(MergeLibrary, RefusesFilesOfAnotherKind) {
 }
 
 // Damaged sources (a stretch of garbage in the middle, a tail cut in the middle of a packet)
-// merge without harm: the damaged bytes are left out, the rest plays on one clock.
+// merge without harm: the damaged bytes are left out, the rest plays on one clock, and the
+// merge names what it left out: the garbled stretch of the first file with the frames that
+// started in it, and the cut-off tail of the third.
 TEST(MergeLibrary, DamagedSourcesMerge) {
     const Parts &p = ThreeParts();
     std::string garbled = ReadAll(p.a), cut = ReadAll(p.c);
-    for (std::size_t i = garbled.size() / 2; i < garbled.size() / 2 + 3000; ++i) garbled[i] = char(0xFF ^ (i * 7));
+    const std::size_t from = garbled.size() / 2, to = from + 3000;
+    for (std::size_t i = from; i < to; ++i) garbled[i] = char(0xFF ^ (i * 7));
     cut.resize(cut.size() * 2 / 3 + 17);
     const std::string a = tempPath("-garbled.mp4"), c = tempPath("-cut.mp4"), out = tempPath("-merged.mp4");
     std::ofstream(a, std::ios::binary) << garbled;
     std::ofstream(c, std::ios::binary) << cut;
-    ASSERT_EQ(Merge({a, p.b, c}, out), 0);
+    std::vector<FILE_EDIT_LEFT_OUT> leftOut;
+    ASSERT_EQ(Merge({a, p.b, c}, out, &leftOut), 0);
+    ASSERT_EQ(leftOut.size(), 2u);
+    EXPECT_EQ(leftOut[0].fileIndex, 0u);
+    EXPECT_GE(leftOut[0].fromByte, from);
+    EXPECT_LT(leftOut[0].fromByte, to);
+    EXPECT_GE(leftOut[0].toByte, to);
+    EXPECT_LT(leftOut[0].toByte, to + 64 * 1024);
+    // 3000 bytes of a 75-frame file of this size hold the start of a frame or more, half way.
+    EXPECT_GE(leftOut[0].frameCount, 1u);
+    EXPECT_LE(leftOut[0].frameCount, 10u);
+    EXPECT_GE(leftOut[0].firstFrame, 30u);
+    EXPECT_LE(leftOut[0].firstFrame + leftOut[0].frameCount, 45u);
+    EXPECT_EQ(leftOut[1].fileIndex, 2u);
+    EXPECT_EQ(leftOut[1].toByte, cut.size());
+    EXPECT_GT(leftOut[1].toByte, leftOut[1].fromByte);
+    EXPECT_LE(leftOut[1].frameCount, 1u);  // at most the picture whose packet was cut
     uint32_t error = 0, frames = 0;
     SPLAY_READER *reader = SPlayInternal_OpenReader(out.c_str(), 1, &error);
     ASSERT_NE(reader, nullptr) << error;
@@ -360,4 +396,42 @@ TEST(MergeCli, ExitCodesAndMessages) {
     EXPECT_EQ(ReadAll(copy), ReadAll(p.c));
 
     EXPECT_EQ(runProcess({KORVEX_CLI_PATH, "merge", out, p.a}).status, 64);
+}
+
+// korvex-cli merge of recordings with a damaged middle: the merged file is written, each
+// stretch left out is listed (file, bytes, frames) and the exit status is 3; a read error of
+// the disk is a failure (exit 2), with nothing written.
+TEST(MergeCli, ListsWhatItLeftOutAndFailsOnAReadError) {
+    const Parts &p = ThreeParts();
+    std::string garbled = ReadAll(p.b);
+    const std::size_t from = garbled.size() / 2;
+    for (std::size_t i = from; i < from + 3000; ++i) garbled[i] = char(0x5A ^ (i * 11));
+    const std::string damaged = tempPath("-damaged-middle.mp4"), out = tempPath("-left-out.mp4");
+    std::ofstream(damaged, std::ios::binary) << garbled;
+    const ProcessResult r = runProcess({KORVEX_CLI_PATH, "merge", out, p.a, damaged, p.c});
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_TRUE(fs::exists(out));
+    const auto at = r.out.find("left out: " + damaged + " bytes ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    unsigned long long first = 0, last = 0;
+    unsigned frameFrom = 0, frameTo = 0;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + at + 10 + damaged.size(), " bytes %llu-%llu frames %u-%u", &first, &last,
+                          &frameFrom, &frameTo),
+              4)
+        << r.out;
+    EXPECT_GE(first, from);
+    EXPECT_GE(last, from + 3000 - 1);
+    EXPECT_LE(frameFrom, frameTo);
+    EXPECT_EQ(r.out.find("left out: " + p.a), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("result: incomplete\n"), std::string::npos) << r.out;
+
+    // The error comes in the merge's reads, once the list has been checked.
+    const std::string failed = tempPath("-read-error.mp4");
+    {
+        ScopedEnv error("KORVEX_TEST_READ_ERROR_AT", std::to_string(fs::file_size(p.b) / 2));
+        const ProcessResult e = runProcess({KORVEX_CLI_PATH, "merge", failed, p.a, p.b, p.c});
+        EXPECT_EQ(e.status, 2) << e.err;
+    }
+    for (const std::string &name : Listing(fs::path(failed).parent_path().string()))
+        EXPECT_EQ(name.find("-read-error"), std::string::npos) << name;
 }

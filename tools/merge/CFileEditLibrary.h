@@ -1,6 +1,8 @@
 #pragma once
 // libFileEdit's entry points, looked up by name in the loaded library. Shared by the merge
 // dialog and korvex-cli merge; no Qt.
+#include <vector>
+
 #include "FileEdit.h"
 
 namespace korvex::merge {
@@ -27,6 +29,9 @@ public:
     int32_t GetMergeProgress(FILE_EDIT_HANDLE h, int32_t *percent) const {
         return m_progress ? m_progress(h, percent) : FILE_EDIT_ERR_PARAM;
     }
+    // What the handle's last merge left out (empty when it took everything, or on a failure to
+    // ask); call once the merge has returned.
+    std::vector<FILE_EDIT_LEFT_OUT> LeftOut(FILE_EDIT_HANDLE h) const;
 
 private:
     decltype(&FILE_EDIT_CreateHandle) m_create = nullptr;
@@ -36,6 +41,8 @@ private:
     decltype(&FILE_EDIT_DestroyHandle) m_destroy = nullptr;
     decltype(&FILE_EDIT_CancelMerge) m_cancel = nullptr;
     decltype(&FILE_EDIT_GetMergeProgress) m_progress = nullptr;
+    decltype(&FILE_EDIT_GetLeftOutCount) m_leftOutCount = nullptr;
+    decltype(&FILE_EDIT_GetLeftOut) m_leftOut = nullptr;
 };
 
 }  // namespace korvex::merge

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <chrono>
 #include <filesystem>
 #include <system_error>
@@ -45,6 +46,10 @@ const LangText kCannotMerge{"IDS_FileMergeDlg_CannotMerge", u" can not be merged
 const LangText kThreadFail{"IDS_FileMergeDlg_CreateThreadFail", u"Failed to create merged thread."};
 const LangText kMergeSucc{"IDS_FileMergeDlg_MergeSucc", u"Merging successful."};
 const LangText kMergeFail{"IDS_FileMergeDlg_MergeFail", u"Merge failed. "};
+const LangText kMergeLeftOut{"IDS_FileMergeDlg_MergeLeftOut", u"Damaged parts left out: %s"};
+
+// Stretches named in the result box; a longer list ends with a count of the rest.
+constexpr std::size_t kLeftOutShown = 5;
 
 constexpr int kProgressPeriodMs = 100;
 
@@ -264,25 +269,33 @@ bool CFileMergeDlg::StartWorker() {
     try {
         m_worker = std::thread([this, run, serial, lib, handle, output] {
             const bool succeeded = !output.empty() && lib.MergeFileInList(handle, output.c_str()) == FILE_EDIT_OK;
-            {
-                std::lock_guard<std::mutex> lock(run->m);
-                run->done = true;
-            }
+            std::vector<FILE_EDIT_LEFT_OUT> leftOut;
+            if (succeeded) leftOut = lib.LeftOut(handle);
+            std::lock_guard<std::mutex> lock(run->m);
+            run->done = true;
             run->cv.notify_all();
-            // What follows touches the window: on its thread.
-            QMetaObject::invokeMethod(this, [this, serial, succeeded] { OnWorkerEnded(serial, succeeded); },
-                                      Qt::QueuedConnection);
+            if (run->abandoned) {
+                // The window let go of this worker and of the handle: given back here.
+                lib.DestroyHandle(handle);
+                return;
+            }
+            // What follows touches the window: on its thread. Posted under the lock, so that a
+            // window that lets the worker go (and may then close) is never posted to after.
+            QMetaObject::invokeMethod(
+                this, [this, serial, succeeded, leftOut] { OnWorkerEnded(serial, succeeded, leftOut); },
+                Qt::QueuedConnection);
         });
     } catch (const std::system_error &) {
         m_bMerging = false;
         return false;
     }
     m_pRun = run;
+    m_merged = m_files;
     m_timers.Set(TIMER_MERGE_PROGRESS, kProgressPeriodMs);
     return true;
 }
 
-void CFileMergeDlg::OnWorkerEnded(std::uint64_t serial, bool succeeded) {
+void CFileMergeDlg::OnWorkerEnded(std::uint64_t serial, bool succeeded, const std::vector<FILE_EDIT_LEFT_OUT> &leftOut) {
     if (serial != m_nRunSerial || !m_worker.joinable()) return;  // stopped by Cancel
     m_worker.join();
     m_pRun.reset();
@@ -291,8 +304,28 @@ void CFileMergeDlg::OnWorkerEnded(std::uint64_t serial, bool succeeded) {
     m_pOK->setEnabled(true);
     DestroyHandle();
     m_bMerging = false;
-    korvex::ShowMessageBox(this, text(succeeded ? kMergeSucc : kMergeFail));
+    QString message = text(succeeded ? kMergeSucc : kMergeFail);
+    if (succeeded && !leftOut.empty()) message += QStringLiteral("\n") + LeftOutText(leftOut);
+    korvex::ShowMessageBox(this, message);
     emit mergeEnded(succeeded);
+}
+
+// "a.mp4 (bytes 1000-3999, frames 25-27); b.mp4 (bytes 52000-52999)" in the pack's sentence.
+QString CFileMergeDlg::LeftOutText(const std::vector<FILE_EDIT_LEFT_OUT> &leftOut) const {
+    QStringList parts;
+    for (std::size_t i = 0; i < leftOut.size() && i < kLeftOutShown; ++i) {
+        const FILE_EDIT_LEFT_OUT &s = leftOut[i];
+        const QString name =
+            s.fileIndex < m_merged.size() ? QFileInfo(m_merged[s.fileIndex].strPath).fileName() : QStringLiteral("?");
+        QString part = QStringLiteral("%1 (bytes %2-%3").arg(name).arg(s.fromByte).arg(s.toByte > s.fromByte ? s.toByte - 1 : s.fromByte);
+        if (s.frameCount > 0) part += QStringLiteral(", frames %1-%2").arg(s.firstFrame).arg(s.firstFrame + s.frameCount - 1);
+        parts << part + QStringLiteral(")");
+    }
+    if (leftOut.size() > kLeftOutShown) parts << QStringLiteral("+%1").arg(leftOut.size() - kLeftOutShown);
+    QString sentence = text(kMergeLeftOut);
+    const qsizetype at = sentence.indexOf(QStringLiteral("%s"));
+    const QString list = parts.join(QStringLiteral("; "));
+    return at < 0 ? sentence + QStringLiteral(" ") + list : sentence.replace(at, 2, list);
 }
 
 void CFileMergeDlg::timerEvent(QTimerEvent *event) {
@@ -308,13 +341,20 @@ void CFileMergeDlg::timerEvent(QTimerEvent *event) {
 void CFileMergeDlg::StopWorker() {
     if (!m_worker.joinable()) return;
     if (m_pEditHandle && m_pEditHandle->hHandle) Library().CancelMerge(m_pEditHandle->hHandle);
-    // The library stops within 100 ms of the request. No thread is ever killed: a worker held
-    // up longer (a disk that does not answer) is waited for.
+    // The library stops within 100 ms of the request; a worker held up past the bound (a disk
+    // that does not answer) is let go rather than waited for, and no thread is ever killed.
+    bool ended;
     {
         std::unique_lock<std::mutex> lock(m_pRun->m);
-        m_pRun->cv.wait_for(lock, std::chrono::milliseconds(kWorkerWaitMs), [&] { return m_pRun->done; });
+        ended = m_pRun->cv.wait_for(lock, std::chrono::milliseconds(kWorkerWaitMs), [&] { return m_pRun->done; });
+        if (!ended) m_pRun->abandoned = true;
     }
-    m_worker.join();
+    if (ended) {
+        m_worker.join();
+    } else {
+        m_worker.detach();
+        if (m_pEditHandle) m_pEditHandle->hHandle = nullptr;  // the worker gives it back
+    }
     m_pRun.reset();
     ++m_nRunSerial;  // its posted end is ignored
     m_timers.Kill(TIMER_MERGE_PROGRESS);

@@ -2,7 +2,13 @@
 // The merge dialog: a list of up to 1000 recordings, each measured when it is added, an output
 // path, OK to merge them through libFileEdit on a worker thread (with the percentage the
 // library reports), Cancel to stop a merge (the library stops within 100 ms and removes the
-// partial output) or, when idle, to close.
+// partial output) or, when idle, to close. A merge that left damaged stretches out says so in
+// a second line under "Merging successful.".
+//
+// Threads: the worker runs the library's merge and posts its end to the window; Cancel waits
+// for it at most kWorkerWaitMs. A worker held up longer (a disk that does not answer) is let go:
+// it keeps the library's handle and its MergeRun, never touches the window again, and gives
+// the handle back when the library returns (which removes the partial output then).
 #include <QDialog>
 #include <QString>
 #include <atomic>
@@ -70,18 +76,22 @@ private:
         CFileEditHandle();
         ~CFileEditHandle();
     };
-    // One merge on the worker thread; `done` is set when the library call has returned.
+    // One merge on the worker thread, shared by the window and the worker.
     struct MergeRun {
         std::mutex m;
         std::condition_variable cv;
-        bool done = false;  // guarded by m
+        bool done = false;       // guarded by m: the library call has returned
+        bool abandoned = false;  // guarded by m: the window let the worker go (see above)
     };
 
     korvex::merge::CFileEditLibrary Library() const;
     bool Measure(const QString &path, std::uint32_t &seconds);
     bool StartWorker();
-    void OnWorkerEnded(std::uint64_t serial, bool succeeded);
-    // Cancel's stop: asks the library to stop, waits for the worker, forgets it.
+    void OnWorkerEnded(std::uint64_t serial, bool succeeded, const std::vector<FILE_EDIT_LEFT_OUT> &leftOut);
+    // The second line of the result: the stretches the merge left out.
+    QString LeftOutText(const std::vector<FILE_EDIT_LEFT_OUT> &leftOut) const;
+    // Cancel's stop: asks the library to stop, waits for the worker at most kWorkerWaitMs,
+    // forgets it (and, when it did not end in time, the handle it keeps).
     void StopWorker();
     void DestroyHandle();
 
@@ -96,6 +106,7 @@ private:
     korvex::CWindowTimers m_timers{this};
 
     std::thread m_worker;                 // written by the user-interface thread only
+    std::vector<ListedFile> m_merged;     // the list as the running (or last) merge took it
     std::shared_ptr<MergeRun> m_pRun;     // the run of m_worker
     std::uint64_t m_nRunSerial = 0;       // the current run; a stopped run's end is ignored
     std::atomic<bool> m_bMerging{false};  // set while a merge runs

@@ -43,7 +43,9 @@ typedef struct FA_UNIT {
 /* Opens a recording (with or without the file header, Program Stream or elementary stream).
  * Encrypted recordings are refused with FA_ERR_ENCRYPTED. */
 uint32_t FA_Open(const char *path, FA_STREAM **stream, FA_MEDIA_INFO *info);
-/* 1: a unit was read; 0: the end of the file. */
+/* 1: a unit was read; 0: the end of the file; FA_READ_ERROR: the disk failed to give the rest
+ * of the file (the units read so far are not the whole recording; nothing more is read). */
+#define FA_READ_ERROR (-1)
 int32_t FA_ReadUnit(FA_STREAM *stream, FA_UNIT *unit);
 /* Bytes of the file consumed so far. */
 uint64_t FA_Position(FA_STREAM *stream);

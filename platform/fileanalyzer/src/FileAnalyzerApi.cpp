@@ -70,9 +70,13 @@ uint32_t FA_Open(const char *path, FA_STREAM **stream, FA_MEDIA_INFO *info) {
 
 int32_t FA_ReadUnit(FA_STREAM *s, FA_UNIT *unit) {
     if (!s || !unit) return 0;
+    // The demuxers take a failed read for the end of the file; the unit they were reading may
+    // be cut short by it, so nothing more goes out.
+    if (s->reader.failed()) return FA_READ_ERROR;
     // The sound read before the access unit that is waiting goes out first.
     auto &audio = s->demuxer->audio();
     if (!s->auPending && audio.empty() && s->demuxer->next(s->au)) s->auPending = true;
+    if (s->reader.failed()) return FA_READ_ERROR;
     if (!audio.empty()) {
         s->chunk = std::move(audio.front());
         audio.pop_front();

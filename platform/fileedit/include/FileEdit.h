@@ -12,6 +12,9 @@
  * and metadata frame numbers carried on across the joins, so that it plays, indexes and locates
  * as one recording. It is written under a temporary name in the output's folder and renamed
  * to the output path only when whole; a merge that fails or is cancelled leaves nothing.
+ * Bytes of a listed file that are no part of its stream (damage, a unit cut short at the end)
+ * are left out and the merge goes on; it still succeeds, and FILE_EDIT_GetLeftOutCount and
+ * FILE_EDIT_GetLeftOut say what it left out, so that no caller reports a whole merge for it.
  */
 #ifndef KORVEX_FILE_EDIT_H
 #define KORVEX_FILE_EDIT_H
@@ -41,6 +44,16 @@ enum {
 
 #define FILE_EDIT_MAX_FILES 1000
 
+/* A stretch of a listed file that the merged file does not hold. */
+typedef struct FILE_EDIT_LEFT_OUT {
+    uint32_t fileIndex;             /* the file's place in the merge list, from 0 */
+    uint32_t firstFrame;            /* the first of that file's frames lost with it, numbered from 0 by
+                                       presentation time (one frame's duration apart) */
+    uint32_t frameCount;            /* 0: no whole frame was lost (sound, padding, headers) */
+    uint32_t reserved;              /* 0 */
+    uint64_t fromByte, toByte;      /* bytes [fromByte, toByte) of that file */
+} FILE_EDIT_LEFT_OUT;
+
 /* A new, empty merge list; 0 on failure. */
 FILE_EDIT_HANDLE FILE_EDIT_CreateHandle(void);
 int32_t FILE_EDIT_ClearMergeList(FILE_EDIT_HANDLE handle);
@@ -57,6 +70,13 @@ int32_t FILE_EDIT_DestroyHandle(FILE_EDIT_HANDLE handle);
 int32_t FILE_EDIT_CancelMerge(FILE_EDIT_HANDLE handle);
 /* The running (or last) merge's progress, 0..100; 100 only once the output is in place. */
 int32_t FILE_EDIT_GetMergeProgress(FILE_EDIT_HANDLE handle, int32_t *percent);
+
+/* What the handle's last merge left out, in list and file order: the number of stretches (0
+ * for a merge that took every byte of every file, and before any merge), and one of them by
+ * its index (FILE_EDIT_ERR_PARAM beyond the count). Called by the thread that owns the handle,
+ * once FILE_EDIT_MergeFileInList has returned; the next merge replaces the list. */
+int32_t FILE_EDIT_GetLeftOutCount(FILE_EDIT_HANDLE handle, uint32_t *count);
+int32_t FILE_EDIT_GetLeftOut(FILE_EDIT_HANDLE handle, uint32_t index, FILE_EDIT_LEFT_OUT *stretch);
 
 #ifdef __cplusplus
 }

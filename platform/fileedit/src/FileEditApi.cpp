@@ -12,6 +12,7 @@
 
 struct FILE_EDIT_CONTEXT {
     std::vector<fileedit::MergeSource> list;  // touched by the thread that owns the handle
+    std::vector<fileedit::LeftOut> leftOut;   // of the last merge; likewise
     std::atomic<bool> merging{false};
     std::atomic<bool> cancel{false};
     std::atomic<std::int32_t> percent{0};
@@ -65,6 +66,9 @@ int32_t FILE_EDIT_MergeFileInList(FILE_EDIT_HANDLE h, const char *outPath) {
     h->cancel.store(false);
     fileedit::RecordingMerger merger(h->list, h->cancel, h->percent);
     const int32_t result = merger.run(outPath);
+    // A merge that wrote nothing left nothing out of an output.
+    if (result == FILE_EDIT_OK) h->leftOut = merger.leftOut();
+    else h->leftOut.clear();
     h->merging.store(false);
     return result;
 }
@@ -89,6 +93,22 @@ int32_t FILE_EDIT_CancelMerge(FILE_EDIT_HANDLE h) {
 int32_t FILE_EDIT_GetMergeProgress(FILE_EDIT_HANDLE h, int32_t *percent) {
     if (!isLive(h) || !percent) return FILE_EDIT_ERR_PARAM;
     *percent = h->percent.load();
+    return FILE_EDIT_OK;
+}
+
+int32_t FILE_EDIT_GetLeftOutCount(FILE_EDIT_HANDLE h, uint32_t *count) {
+    if (!isLive(h) || !count) return FILE_EDIT_ERR_PARAM;
+    if (h->merging.load()) return FILE_EDIT_ERR_BUSY;
+    *count = static_cast<uint32_t>(h->leftOut.size());
+    return FILE_EDIT_OK;
+}
+
+int32_t FILE_EDIT_GetLeftOut(FILE_EDIT_HANDLE h, uint32_t index, FILE_EDIT_LEFT_OUT *stretch) {
+    if (!isLive(h) || !stretch) return FILE_EDIT_ERR_PARAM;
+    if (h->merging.load()) return FILE_EDIT_ERR_BUSY;
+    if (index >= h->leftOut.size()) return FILE_EDIT_ERR_PARAM;
+    const fileedit::LeftOut &l = h->leftOut[index];
+    *stretch = FILE_EDIT_LEFT_OUT{static_cast<uint32_t>(l.source), l.firstFrame, l.frameCount, 0, l.fromByte, l.toByte};
     return FILE_EDIT_OK;
 }
 

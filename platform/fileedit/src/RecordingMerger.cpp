@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "FileEdit.h"
 #include "PsUnits.h"
 #include "korvex/TemporaryFile.h"
+#include "korvex/TestHooks.h"
 
 namespace fileedit {
 namespace {
@@ -29,6 +31,15 @@ bool writeAll(int fd, const std::uint8_t *p, std::size_t n) {
 
 // Fills up to n bytes; the count read, or -1 on an error.
 ssize_t readFull(int fd, std::uint8_t *p, std::size_t n) {
+    korvex::testhooks::WaitWhileStalled();
+    if (std::getenv("KORVEX_TEST_READ_ERROR_AT")) {
+        struct stat st {};
+        const off_t at = ::lseek(fd, 0, SEEK_CUR);
+        if (at >= 0 && ::fstat(fd, &st) == 0 && st.st_size > at &&
+            korvex::testhooks::ReadFails(static_cast<std::uint64_t>(at),
+                                         std::min<std::size_t>(n, static_cast<std::size_t>(st.st_size - at))))
+            return -1;
+    }
     std::size_t got = 0;
     while (got < n) {
         const ssize_t r = ::read(fd, p + got, n - got);
@@ -62,6 +73,17 @@ struct RecordingMerger::Output {
     korvex::CTemporaryFile file;
     const int fd;
 };
+
+void RecordingMerger::leaveOut(std::size_t index, std::uint64_t from, std::uint64_t to, std::int64_t frameBefore) {
+    if (to <= from) return;
+    // Damage that runs across a block boundary is met twice: one stretch.
+    if (!leftOut_.empty() && leftOut_.back().source == index && leftOut_.back().toByte == from) {
+        leftOut_.back().toByte = to;
+        return;
+    }
+    leftOut_.push_back(LeftOut{index, from, to, 0, 0});
+    stretchAfter_.push_back(frameBefore);
+}
 
 void RecordingMerger::report() {
     if (totalBytes_ == 0) return;
@@ -135,6 +157,25 @@ std::int32_t RecordingMerger::appendProgramStream(const MergeSource &src, std::s
     bool eof = false, first = true;
     std::int64_t shift = 0;
     std::uint64_t frames = 0;
+    // What is left out is named by file offsets and by the source's own frame numbers.
+    std::uint64_t bufAt = src.hasHeader ? korvex::fmt::kFileHeaderSize : 0;  // the offset of buf[0]
+    std::int64_t sourcePts0 = -1, lastNumber = -1;
+    const std::size_t stretchesBefore = leftOut_.size();
+    stretchAfter_.clear();
+    framesSeen_.clear();
+    auto frameNumber = [&](std::int64_t pts) -> std::int64_t {
+        const std::int64_t d = pts - sourcePts0;
+        return d < 0 ? -1 : (d + src.frameDuration / 2) / src.frameDuration;
+    };
+    auto markFrame = [&](std::int64_t number, bool written) {
+        // A damaged time stamp far ahead must not make the record huge: it is no frame count.
+        if (number < 0 || number >= kMaxFrameNumber) return;
+        if (framesSeen_.size() <= static_cast<std::size_t>(number)) framesSeen_.resize(number + 1, false);
+        if (written) {
+            framesSeen_[number] = true;
+            lastNumber = std::max(lastNumber, number);
+        }
+    };
     while (!eof || carry > 0) {
         if (cancel_.load()) return FILE_EDIT_ERR_CANCELLED;
         std::size_t len = carry;
@@ -163,6 +204,7 @@ std::int32_t RecordingMerger::appendProgramStream(const MergeSource &src, std::s
                 pos += ulen;
             }
             if (pts0 < 0) return FILE_EDIT_ERR_FORMAT;
+            sourcePts0 = pts0;
             if (index == 0) {
                 firstPts_ = pts0;
             } else {
@@ -187,6 +229,10 @@ std::int32_t RecordingMerger::appendProgramStream(const MergeSource &src, std::s
             if (kind == UnitKind::NeedMore) {
                 if (eof) {  // a truncated last unit: left out
                     if (!flush(pos)) return FILE_EDIT_ERR_WRITE;
+                    leaveOut(index, bufAt + pos, bufAt + len, lastNumber);
+                    if (buf[pos + 3] >= 0xE0 && buf[pos + 3] <= 0xEF)  // a picture cut short
+                        if (const PesTimes t = pesTimes(buf + pos, len - pos); t.pts)
+                            markFrame(frameNumber(readTimestamp(t.pts)), false);
                     pos = spanStart = len;
                 }
                 break;
@@ -196,6 +242,7 @@ std::int32_t RecordingMerger::appendProgramStream(const MergeSource &src, std::s
                 if (!flush(pos)) return FILE_EDIT_ERR_WRITE;
                 std::size_t next = findPackStart(buf, len, pos + 1);
                 if (next == len && !eof) next = std::max(pos + 1, len > 3 ? len - 3 : 0);
+                leaveOut(index, bufAt + pos, bufAt + next, lastNumber);
                 pos = spanStart = next;
                 continue;
             }
@@ -209,6 +256,7 @@ std::int32_t RecordingMerger::appendProgramStream(const MergeSource &src, std::s
                 }
             } else if (id >= 0xE0 && id <= 0xEF) {
                 if (const PesTimes t = pesTimes(u, ulen); t.pts) {
+                    markFrame(frameNumber(readTimestamp(t.pts)), true);
                     const std::int64_t pts = readTimestamp(t.pts) + shift;
                     if (shift != 0) writeTimestamp(t.pts, pts);
                     ++frames;
@@ -246,8 +294,21 @@ std::int32_t RecordingMerger::appendProgramStream(const MergeSource &src, std::s
         if (!flush(pos)) return FILE_EDIT_ERR_WRITE;
         carry = len - pos;
         if (carry > 0) std::memmove(buf, buf + pos, carry);
-        if (eof && carry > 0 && pos == 0) break;  // nothing more can be made of the rest
+        if (eof && carry > 0 && pos == 0) {  // nothing more can be made of the rest
+            leaveOut(index, bufAt, bufAt + carry, lastNumber);
+            break;
+        }
+        bufAt += pos;
         report();
+    }
+    // The frames each stretch took: the numbers after the last one written before it that
+    // never came (at the end of the file, only a picture whose start was cut off).
+    for (std::size_t i = stretchesBefore; i < leftOut_.size(); ++i) {
+        const std::size_t first = static_cast<std::size_t>(stretchAfter_[i - stretchesBefore] + 1);
+        std::size_t end = first;
+        while (end < framesSeen_.size() && !framesSeen_[end]) ++end;
+        leftOut_[i].firstFrame = static_cast<std::uint32_t>(first);
+        leftOut_[i].frameCount = static_cast<std::uint32_t>(end - first);
     }
     framesBefore_ += frames;
     report();

@@ -13,6 +13,17 @@
 
 namespace fileedit {
 
+// A stretch of a source that the output does not hold: bytes that were no part of the stream
+// (damage up to the next pack header, or a unit cut short at the end of the file), and the
+// frames of that source whose start lay in them.
+struct LeftOut {
+    std::size_t source = 0;       // index into the merge list
+    std::uint64_t fromByte = 0;   // [fromByte, toByte) of the source file
+    std::uint64_t toByte = 0;
+    std::uint32_t firstFrame = 0; // the source's frames, numbered from 0 by presentation time
+    std::uint32_t frameCount = 0; // 0: no whole frame was lost (sound, padding, a header)
+};
+
 class RecordingMerger {
 public:
     RecordingMerger(const std::vector<MergeSource> &sources, const std::atomic<bool> &cancel,
@@ -23,14 +34,22 @@ public:
     // older file of that name is untouched).
     std::int32_t run(const std::string &outPath);
 
+    // What the last run left out, in list and file order (filled as it goes, so a failed run
+    // shows what it had met).
+    const std::vector<LeftOut> &leftOut() const { return leftOut_; }
+
     // Bytes read per block: small enough that a cancel is seen within a few milliseconds.
     static constexpr std::size_t kBlockBytes = 2 << 20;
+    // Frame numbers beyond this (a day at 120 frames/s) come from damaged time stamps.
+    static constexpr std::int64_t kMaxFrameNumber = 24ll * 3600 * 120;
 
 private:
     struct Output;
     std::int32_t appendProgramStream(const MergeSource &src, std::size_t index, Output &out);
     std::int32_t appendElementaryStream(const MergeSource &src, Output &out);
     void report();
+    // Notes bytes [from, to) of source `index` as left out; the frames are counted later.
+    void leaveOut(std::size_t index, std::uint64_t from, std::uint64_t to, std::int64_t frameBefore);
 
     const std::vector<MergeSource> &sources_;
     const std::atomic<bool> &cancel_;
@@ -44,6 +63,12 @@ private:
     std::int64_t lastDts_ = -1;      // the latest decoding time written
     std::int64_t lastScr_ = -1;
     std::uint64_t framesBefore_ = 0; // frames of the sources already written
+
+    std::vector<LeftOut> leftOut_;
+    // Of the source being merged: the frame number each left-out stretch follows (-1: none
+    // written yet), and the frame numbers written, to tell which ones the stretch took.
+    std::vector<std::int64_t> stretchAfter_;
+    std::vector<bool> framesSeen_;
 };
 
 }  // namespace fileedit

@@ -9,7 +9,8 @@
  *
  * Conventions: C, never throws; FMTCVT_OK (100) for success, an FMTCVT_ERR_ number otherwise.
  * A handle is used by one thread at a time; the conversion runs on a thread of its own between
- * FMTCVT_Start and its end (or FMTCVT_Stop). Paths are UTF-8.
+ * FMTCVT_Start and its end (or FMTCVT_Stop). A read error ends it as failed
+ * (FMTCVT_STATE_FAILED), never as a shorter AVI. Paths are UTF-8.
  */
 #ifndef KORVEX_FORMAT_CONVERT_H
 #define KORVEX_FORMAT_CONVERT_H
@@ -56,9 +57,12 @@ int32_t FMTCVT_SetPara(FMTCVT_HANDLE handle, const int32_t *para);
 int32_t FMTCVT_Start(FMTCVT_HANDLE handle);
 /* 0..100; 100 once the AVI is complete under the target's name. */
 int32_t FMTCVT_GetConvertPerc(FMTCVT_HANDLE handle, int32_t *percent);
-/* Stops a running conversion and waits for it (milliseconds): the partial target is removed. */
+/* Stops a running conversion and waits for it, at most 1000 ms from the first stop asked for:
+ * the partial target is removed. A conversion held up longer (a read or write of a disk that
+ * does not answer) ends as soon as that returns and removes its partial target then;
+ * FMTCVT_GetState says FMTCVT_STATE_RUNNING until it has. */
 int32_t FMTCVT_Stop(FMTCVT_HANDLE handle);
-/* Stops as FMTCVT_Stop does and frees the handle. */
+/* Stops as FMTCVT_Stop does and frees the handle (a conversion held up ends on its own). */
 int32_t FMTCVT_Release(FMTCVT_HANDLE handle);
 /* FMTCVT_STATE_: how the last conversion stands (a failure after the start shows here). */
 int32_t FMTCVT_GetState(FMTCVT_HANDLE handle, int32_t *state);

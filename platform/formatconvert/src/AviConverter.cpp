@@ -61,7 +61,8 @@ std::int32_t AviConverter::run(const std::atomic<bool> &stop, std::atomic<std::i
     {
         SD_DECODER *dec = lib_.createVideo(info_.codec == FA_CODEC_H265 ? SD_VIDEO_H265 : SD_VIDEO_H264);
         FA_UNIT u{};
-        while (ahead.size() < kLookAheadUnits && lib_.readUnit(stream_, &u) == 1) {
+        std::int32_t got = 0;
+        while (ahead.size() < kLookAheadUnits && (got = lib_.readUnit(stream_, &u)) == 1) {
             ahead.push_back(Unit{u, std::vector<std::uint8_t>(u.data, u.data + u.size)});
             if (u.type != FA_UNIT_VIDEO) continue;
             if (u.pts >= 0) videoPts.push_back(u.pts);
@@ -69,6 +70,7 @@ std::int32_t AviConverter::run(const std::atomic<bool> &stop, std::atomic<std::i
             if (width > 0 && videoPts.size() >= 16) break;
         }
         if (dec) lib_.destroy(dec);
+        if (got == FA_READ_ERROR) return FMTCVT_STATE_FAILED;
     }
     if (stop.load()) return FMTCVT_STATE_STOPPED;
     const bool anyVideo = std::any_of(ahead.begin(), ahead.end(), [](const Unit &u) { return u.info.type == FA_UNIT_VIDEO; });
@@ -161,7 +163,8 @@ std::int32_t AviConverter::run(const std::atomic<bool> &stop, std::atomic<std::i
     }
     ahead.clear();
     FA_UNIT u{};
-    while (lib_.readUnit(stream_, &u) == 1) {
+    std::int32_t got = 0;
+    while ((got = lib_.readUnit(stream_, &u)) == 1) {
         if (stop.load()) return FMTCVT_STATE_STOPPED;
         if (!write(u)) return FMTCVT_STATE_FAILED;
         if (++sincePercent >= 32) {
@@ -170,6 +173,8 @@ std::int32_t AviConverter::run(const std::atomic<bool> &stop, std::atomic<std::i
         }
     }
     if (stop.load()) return FMTCVT_STATE_STOPPED;
+    // A read error is no end of the file: an AVI of the part before it would pass for the whole.
+    if (got != 0) return FMTCVT_STATE_FAILED;
     if (!out.commit()) return FMTCVT_STATE_FAILED;
     percent.store(100);
     return FMTCVT_STATE_DONE;

@@ -2,6 +2,9 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <set>
@@ -12,22 +15,58 @@
 #include "FormatConvert.h"
 #include "Siblings.h"
 
+namespace fmtcvt {
+
+// One conversion, shared by its thread and the handle that started it: a conversion held up by
+// the disk past the wait of a stop is left to end on its own (its partial target is removed as
+// it ends), and the handle can be released meanwhile.
+struct Job {
+    Job(const Siblings &l, FA_STREAM *s, const FA_MEDIA_INFO &i, std::string t, const Parameters &p)
+        : lib(l), stream(s), info(i), target(std::move(t)), para(p) {}
+    ~Job() { lib.close(stream); }
+
+    const Siblings &lib;
+    FA_STREAM *const stream;  // read by the thread only
+    const FA_MEDIA_INFO info;
+    const std::string target;
+    const Parameters para;
+    std::atomic<bool> stop{false};
+    std::atomic<std::int32_t> percent{0};
+    std::atomic<std::int32_t> state{FMTCVT_STATE_RUNNING};
+
+    std::mutex m;
+    std::condition_variable cv;
+    bool ended = false;  // guarded by m
+    std::chrono::steady_clock::time_point stopDeadline{};  // guarded by m; set by the first stop
+
+    // Asks the conversion to stop and waits for its end, at most kStopWaitMs after the first
+    // request however often it is asked.
+    void stopAndWait() {
+        stop.store(true);
+        std::unique_lock<std::mutex> lock(m);
+        if (stopDeadline == std::chrono::steady_clock::time_point{})
+            stopDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStopWaitMs);
+        cv.wait_until(lock, stopDeadline, [&] { return ended; });
+    }
+
+    // How long a stop waits: a disk that does not answer must not hold up the caller (a window).
+    static constexpr int kStopWaitMs = 1000;
+};
+
+}  // namespace fmtcvt
+
+// Touched by the thread that owns the handle; the conversion's own state lives in its Job.
 struct FMTCVT_CONTEXT {
     const fmtcvt::Siblings *lib = nullptr;
-    FA_STREAM *stream = nullptr;  // opened by Initial, read by the thread
+    FA_STREAM *stream = nullptr;  // opened by Initial, handed to the Job by Start
     FA_MEDIA_INFO info{};
     std::string target;
     fmtcvt::Parameters para = fmtcvt::defaultParameters();
-    std::thread worker;
-    std::atomic<bool> stop{false};
-    std::atomic<std::int32_t> percent{0};
-    std::atomic<std::int32_t> state{FMTCVT_STATE_IDLE};
+    std::shared_ptr<fmtcvt::Job> job;  // the last conversion started
 
-    void join() {
-        if (worker.joinable()) {
-            stop.store(true);
-            worker.join();
-        }
+    bool running() const { return job && job->state.load() == FMTCVT_STATE_RUNNING; }
+    void stop() {
+        if (job) job->stopAndWait();
     }
     void closeSource() {
         if (stream) lib->close(stream);
@@ -71,8 +110,8 @@ int32_t FMTCVT_Create(FMTCVT_HANDLE *handle) {
 
 int32_t FMTCVT_Initial(FMTCVT_HANDLE h, const char *source, const char *target) {
     if (!isLive(h) || !source || !*source || !target || !*target) return FMTCVT_ERR_PARAM;
-    if (h->state.load() == FMTCVT_STATE_RUNNING) return FMTCVT_ERR_STATE;
-    h->join();
+    if (h->running()) return FMTCVT_ERR_STATE;
+    h->job.reset();
     h->closeSource();
     if (sameFile(source, target)) return FMTCVT_ERR_SAME_FILE;
     switch (h->lib->open(source, &h->stream, &h->info)) {
@@ -82,14 +121,12 @@ int32_t FMTCVT_Initial(FMTCVT_HANDLE h, const char *source, const char *target) 
     default: return FMTCVT_ERR_FORMAT;
     }
     h->target = target;
-    h->percent.store(0);
-    h->state.store(FMTCVT_STATE_IDLE);
     return FMTCVT_OK;
 }
 
 int32_t FMTCVT_SetPara(FMTCVT_HANDLE h, const int32_t *para) {
     if (!isLive(h) || !para) return FMTCVT_ERR_PARAM;
-    if (h->state.load() == FMTCVT_STATE_RUNNING) return FMTCVT_ERR_STATE;
+    if (h->running()) return FMTCVT_ERR_STATE;
     fmtcvt::Parameters p;
     std::copy(para, para + FMTCVT_PARA_COUNT, p.begin());
     if (!fmtcvt::validParameters(p)) return FMTCVT_ERR_PARAM;
@@ -99,34 +136,37 @@ int32_t FMTCVT_SetPara(FMTCVT_HANDLE h, const int32_t *para) {
 
 int32_t FMTCVT_Start(FMTCVT_HANDLE h) {
     if (!isLive(h)) return FMTCVT_ERR_PARAM;
-    if (!h->stream || h->state.load() == FMTCVT_STATE_RUNNING) return FMTCVT_ERR_STATE;
-    h->join();
-    h->stop.store(false);
-    h->percent.store(0);
-    h->state.store(FMTCVT_STATE_RUNNING);
+    if (!h->stream || h->running()) return FMTCVT_ERR_STATE;
+    std::shared_ptr<fmtcvt::Job> job;
     try {
-        h->worker = std::thread([h] {
-            fmtcvt::AviConverter converter(*h->lib, h->stream, h->info, h->target, h->para);
-            const std::int32_t end = converter.run(h->stop, h->percent);
-            h->closeSource();  // one conversion per Initial
-            h->state.store(end);
-        });
+        job = std::make_shared<fmtcvt::Job>(*h->lib, h->stream, h->info, h->target, h->para);
+        h->stream = nullptr;  // one conversion per Initial; the Job closes it
+        std::thread([job] {
+            fmtcvt::AviConverter converter(job->lib, job->stream, job->info, job->target, job->para);
+            job->state.store(converter.run(job->stop, job->percent));
+            std::lock_guard<std::mutex> lock(job->m);
+            job->ended = true;
+            job->cv.notify_all();
+        }).detach();
     } catch (...) {
-        h->state.store(FMTCVT_STATE_FAILED);
+        if (!job) return FMTCVT_ERR_STATE;
+        job->state.store(FMTCVT_STATE_FAILED);
+        h->job = job;
         return FMTCVT_ERR_STATE;
     }
+    h->job = job;
     return FMTCVT_OK;
 }
 
 int32_t FMTCVT_GetConvertPerc(FMTCVT_HANDLE h, int32_t *percent) {
     if (!isLive(h) || !percent) return FMTCVT_ERR_PARAM;
-    *percent = h->percent.load();
+    *percent = h->job ? h->job->percent.load() : 0;
     return FMTCVT_OK;
 }
 
 int32_t FMTCVT_Stop(FMTCVT_HANDLE h) {
     if (!isLive(h)) return FMTCVT_ERR_PARAM;
-    h->join();
+    h->stop();
     return FMTCVT_OK;
 }
 
@@ -135,15 +175,15 @@ int32_t FMTCVT_Release(FMTCVT_HANDLE h) {
         std::lock_guard<std::mutex> lock(g_handlesMutex);
         if (!h || !g_handles.erase(h)) return FMTCVT_ERR_PARAM;
     }
-    h->join();
+    h->stop();
     h->closeSource();
-    delete h;
+    delete h;  // a conversion still held up keeps its Job
     return FMTCVT_OK;
 }
 
 int32_t FMTCVT_GetState(FMTCVT_HANDLE h, int32_t *state) {
     if (!isLive(h) || !state) return FMTCVT_ERR_PARAM;
-    *state = h->state.load();
+    *state = h->job ? h->job->state.load() : FMTCVT_STATE_IDLE;
     return FMTCVT_OK;
 }
 

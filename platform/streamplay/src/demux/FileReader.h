@@ -23,25 +23,30 @@ public:
     // Re-reads the file size (a recording may still be growing).
     std::uint64_t refreshSize();
 
-    // Positions the window at an absolute offset.
+    // Positions the window at an absolute offset (and forgets a failed read, to try again).
     void seek(std::uint64_t offset);
     std::uint64_t position() const { return pos_; }
     bool atEnd() const { return pos_ >= size_; }
 
     // Makes at least n bytes from the current position available (fewer at the end of the
-    // file); returns a pointer to them and the count actually available.
+    // file); returns a pointer to them and the count actually available. After a failed read
+    // nothing is available, as at the end of the file: failed() tells the two apart.
     const std::uint8_t *peek(std::size_t n, std::size_t *avail);
+    // A read of the disk failed (not the end of the file): what lies beyond is unknown.
+    bool failed() const { return failed_; }
     void skip(std::uint64_t n) { pos_ += n; }
 
-    // Reads bytes at an absolute offset without moving the window.
-    std::size_t readAt(std::uint64_t offset, std::uint8_t *dst, std::size_t n) const;
 
     // Test hook of the whole process: every read sleeps this long and reads little, as from a
     // slow disk (0: off).
     static void setReadDelay(std::uint32_t microseconds);
 
 private:
+    // Reads bytes at an absolute offset without moving the window; a failure sets failed_.
+    std::size_t readAt(std::uint64_t offset, std::uint8_t *dst, std::size_t n);
+
     int fd_ = -1;
+    bool failed_ = false;
     std::uint64_t size_ = 0;
     std::uint64_t pos_ = 0;
     std::vector<std::uint8_t> buf_;
