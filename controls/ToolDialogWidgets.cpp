@@ -81,4 +81,23 @@ QString AskSavePath(QWidget *parent, const QString &filter, const QString &suffi
     return chosen(dialog);
 }
 
+QString LeftOutLine(const QString &sentence, const std::vector<LeftOutStretch> &stretches) {
+    // A message box holds a few; the command line lists them all.
+    constexpr std::size_t kShown = 5;
+    QStringList parts;
+    for (std::size_t i = 0; i < stretches.size() && i < kShown; ++i) {
+        const LeftOutStretch &s = stretches[i];
+        const std::uint64_t last = s.toByte > s.fromByte ? s.toByte - 1 : s.fromByte;
+        QString part = QStringLiteral("%1 (bytes %2-%3").arg(s.file).arg(s.fromByte).arg(last);
+        if (s.frameCount > 0)
+            part += QStringLiteral(", frames %1-%2").arg(s.firstFrame).arg(s.firstFrame + s.frameCount - 1);
+        parts << part + QLatin1Char(')');
+    }
+    if (stretches.size() > kShown) parts << QStringLiteral("+%1").arg(stretches.size() - kShown);
+    const QString list = parts.join(QStringLiteral("; "));
+    QString line = sentence;
+    const qsizetype at = line.indexOf(QStringLiteral("%s"));
+    return at < 0 ? line + QLatin1Char(' ') + list : line.replace(at, 2, list);
+}
+
 }  // namespace korvex::controls

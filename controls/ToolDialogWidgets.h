@@ -3,9 +3,11 @@
 // so that layouts and tests find it: a push button that never becomes the default (Enter must
 // not start a merge or a conversion), a read-only path box filled by the dialog's Browse, and a
 // label in black on the dialogs' light backgrounds; the tools' background and the form the
-// converters share.
+// converters share; the line a result box adds for what a tool left out of its output.
 #include <QString>
 #include <QStringList>
+#include <cstdint>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -36,5 +38,18 @@ void LayOutConverterForm(QWidget *dialog, const PathRow &source, const PathRow &
 // to write with its type's suffix (the dialog asks before replacing an existing file).
 QString AskOpenPath(QWidget *parent, const QStringList &filters);
 QString AskSavePath(QWidget *parent, const QString &filter, const QString &suffix);
+
+// A stretch of an input that a tool (merge, conversion) left out of its output.
+struct LeftOutStretch {
+    QString file;                 // the input's name
+    std::uint64_t fromByte = 0;   // [fromByte, toByte) of it
+    std::uint64_t toByte = 0;
+    std::uint32_t firstFrame = 0; // its frames lost with them; frameCount 0: none whole
+    std::uint32_t frameCount = 0;
+};
+// The line under a result that names what was left out: `sentence` (a language pack's text
+// holding one %s) around "a.mp4 (bytes 1000-3999, frames 25-27); b.mp4 (bytes 5000-5999)", the
+// first few of a long list and the count of the rest.
+QString LeftOutLine(const QString &sentence, const std::vector<LeftOutStretch> &stretches);
 
 }  // namespace korvex::controls

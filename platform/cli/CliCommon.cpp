@@ -121,6 +121,17 @@ std::string timeText(int32_t port) {
     return buf;
 }
 
+std::string leftOutText(std::uint64_t from, std::uint64_t to, std::uint32_t firstFrame, std::uint32_t frameCount) {
+    char text[128];
+    const unsigned long long first = from, last = to > from ? to - 1 : from;
+    if (frameCount == 0)
+        std::snprintf(text, sizeof text, "bytes %llu-%llu frames none", first, last);
+    else
+        std::snprintf(text, sizeof text, "bytes %llu-%llu frames %u-%u", first, last, firstFrame,
+                      firstFrame + frameCount - 1);
+    return text;
+}
+
 bool parseNumber(const char *s, uint32_t &out) {
     if (!s || !*s) return false;
     char *end = nullptr;

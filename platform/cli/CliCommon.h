@@ -51,6 +51,10 @@ private:
 // "YYYY-MM-DD HH:MM:SS.mmm" of the shown frame, "none" when the stream carries no time.
 std::string timeText(int32_t port);
 
+// "bytes 1000-3999 frames 25-27" for bytes [from, to) of an input and its frames numbered from 0
+// ("frames none" when no whole frame was lost): how merge and to-avi list what they left out.
+std::string leftOutText(std::uint64_t from, std::uint64_t to, std::uint32_t firstFrame, std::uint32_t frameCount);
+
 // A whole number 0..4294967295.
 bool parseNumber(const char *s, uint32_t &out);
 

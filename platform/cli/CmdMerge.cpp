@@ -26,19 +26,6 @@ const char *mergeErrorText(int32_t e) {
     }
 }
 
-// "bytes 1000-3999 frames 25-27": the bytes of the file (the last one included) and its frames
-// numbered from 0, "frames none" when no whole frame was lost with them.
-std::string leftOutText(const FILE_EDIT_LEFT_OUT &s) {
-    char text[128];
-    const unsigned long long from = s.fromByte, last = s.toByte > s.fromByte ? s.toByte - 1 : s.fromByte;
-    if (s.frameCount == 0)
-        std::snprintf(text, sizeof text, "bytes %llu-%llu frames none", from, last);
-    else
-        std::snprintf(text, sizeof text, "bytes %llu-%llu frames %u-%u", from, last, s.firstFrame,
-                      s.firstFrame + s.frameCount - 1);
-    return text;
-}
-
 }  // namespace
 
 int cmdMerge(int argc, char **argv) {
@@ -82,7 +69,8 @@ int cmdMerge(int argc, char **argv) {
         if (leftOut.empty()) return kExitOk;
         for (const FILE_EDIT_LEFT_OUT &s : leftOut) {
             const char *file = s.fileIndex + 1 < static_cast<uint32_t>(argc) ? argv[s.fileIndex + 1] : "?";
-            std::printf("left out: %s %s\n", file, leftOutText(s).c_str());
+            std::printf("left out: %s %s\n", file,
+                        leftOutText(s.fromByte, s.toByte, s.firstFrame, s.frameCount).c_str());
         }
         std::printf("result: incomplete\n");
         std::fprintf(stderr, "korvex-cli: the merge left out %zu damaged stretch%s of its recordings (listed)\n",

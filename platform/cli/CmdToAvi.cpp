@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "CFormatConvertLibrary.h"
 #include "CliCommon.h"
@@ -60,10 +61,19 @@ int cmdToAvi(int argc, char **argv) {
         if (InterruptWatch::Raised()) lib.Stop(h);
         lib.GetState(h, &state);
     }
+    std::vector<FMTCVT_LEFT_OUT> leftOut;
+    if (state == FMTCVT_STATE_DONE) leftOut = lib.LeftOut(h);
     lib.Release(h);
     if (state == FMTCVT_STATE_DONE) {
         std::printf("converted: %s\n", argv[1]);
-        return kExitOk;
+        if (leftOut.empty()) return kExitOk;
+        for (const FMTCVT_LEFT_OUT &s : leftOut)
+            std::printf("left out: %s %s\n", argv[0],
+                        leftOutText(s.fromByte, s.toByte, s.firstFrame, s.frameCount).c_str());
+        std::printf("result: incomplete\n");
+        std::fprintf(stderr, "korvex-cli: the AVI leaves out %zu damaged stretch%s of the recording (listed)\n",
+                     leftOut.size(), leftOut.size() == 1 ? "" : "es");
+        return kExitIncomplete;
     }
     std::fprintf(stderr, "korvex-cli: %s\n", state == FMTCVT_STATE_STOPPED ? "conversion stopped; nothing was written"
                                                                            : "conversion failed; nothing was written");

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "CommandIds.h"
 #include "ModalAnswers.h"
 #include "RecordingFixture.h"
+#include "ScopedEnv.h"
 #include "TempFolder.h"
 #include "korvex/RuntimeLibrary.h"
 #include "korvex/SettingsStore.h"
@@ -142,6 +144,64 @@ TEST_F(ConvertDialog, CancelStopsThenCloses) {
 
     Button(*m_dlg, IDC_CONVERT_CANCEL)->click();
     EXPECT_FALSE(m_dlg->isVisible());
+}
+
+// A recording with a damaged middle converts with the success text and a second line that
+// names the stretch the AVI leaves out.
+TEST_F(ConvertDialog, NamesWhatTheConversionLeftOut) {
+    std::ifstream in(korvex::test::makeRecording({"--seconds", "3", "--size", "320x240", "--audio", "alaw"}),
+                     std::ios::binary);
+    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 3000; ++i) bytes[i] = char(0x5A ^ (i * 11));
+    std::ofstream(Temp("damaged.mp4").toStdString(), std::ios::binary) << bytes;
+    ModalAnswers answers;
+    answers.Run(
+        [&] {
+            m_dlg->SetSourcePath(Temp("damaged.mp4"));
+            m_dlg->SetTargetPath(Temp("out.avi"));
+            m_dlg->OnConvert();
+        },
+        [&] { return !m_dlg->IsConverting(); });
+    ASSERT_EQ(answers.messages.size(), 1);
+    const QStringList lines = answers.messages.first().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2) << answers.messages.first().toStdString();
+    EXPECT_EQ(lines[0], "Player: Conversion successful.");
+    EXPECT_TRUE(lines[1].startsWith("Damaged parts left out: damaged.mp4 (bytes ")) << lines[1].toStdString();
+    EXPECT_GT(fs::file_size(Temp("out.avi").toStdString()), 0u);
+}
+
+// A disk that stops answering during a conversion: Cancel comes back within the library's
+// bound on its stop (1000 ms), the dialog is idle and open; once the disk answers again the
+// conversion ends and its temporary target goes.
+TEST_F(ConvertDialog, CancelIsBoundedWhenTheDiskStalls) {
+    const QString rec = QString::fromStdString(korvex::test::makeRecording(
+        {"--seconds", "120", "--size", "1280x720", "--gop", "50", "--loop", "--audio", "alaw"}));
+    const std::string stall = korvex::test::tempPath("-stall");
+    korvex::test::ScopedEnv hook("KORVEX_TEST_STALL_WHILE", stall);
+    m_dlg->SetSourcePath(rec);
+    m_dlg->SetTargetPath(Temp("out.avi"));
+    std::chrono::milliseconds took{};
+    ModalAnswers answers;
+    answers.Run([&] {
+        m_dlg->OnConvert();
+        ASSERT_TRUE(WaitFor([&] { return m_dlg->ProgressPos() > 0; }, 20000));
+        std::ofstream(stall) << "held";
+        QTest::qWait(100);  // the next read waits
+        const auto before = std::chrono::steady_clock::now();
+        Button(*m_dlg, IDC_CONVERT_CANCEL)->click();
+        took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before);
+    });
+    EXPECT_GE(took.count(), 950);  // the stop waited for a conversion that could not end
+    EXPECT_LT(took.count(), 1500);
+    EXPECT_FALSE(m_dlg->IsConverting());
+    EXPECT_EQ(m_dlg->Handle(), nullptr);
+    EXPECT_TRUE(Button(*m_dlg, IDC_CONVERT_START)->isEnabled());
+    EXPECT_TRUE(m_dlg->isVisible());
+    EXPECT_FALSE(fs::exists(Temp("out.avi").toStdString()));
+
+    fs::remove(stall);
+    EXPECT_TRUE(WaitFor([&] { return fs::is_empty(m_temp.path()); }, 10000));
+    EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
 }
 
 // Convert checks libFormatConvert, libSingleDecode and libFileAnalyzer in that order and names

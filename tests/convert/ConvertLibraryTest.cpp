@@ -14,6 +14,7 @@
 #include "ConvertTestSupport.h"
 #include "FfmpegTools.h"
 #include "RecordingFixture.h"
+#include "ScopedEnv.h"
 
 namespace fs = std::filesystem;
 using namespace korvex::test;
@@ -164,20 +165,83 @@ TEST(ConvertLibrary, StopLeavesNoTarget) {
 }
 
 // A damaged recording (garbage in the middle, the tail cut inside a packet) converts to what
-// can be read of it, and that plays.
-TEST(ConvertLibrary, DamagedSourceConverts) {
+// can be read of it, and that plays; the conversion names the stretch it skipped (the bytes,
+// and the frames that started in them), and korvex-cli lists it and exits 3. A whole
+// recording leaves nothing out.
+TEST(ConvertLibrary, DamagedSourceConvertsAndSaysWhatItLeftOut) {
     const std::string rec = makeRecording({"--seconds", "3", "--size", "320x240", "--bframes", "1", "--audio", "alaw"});
     std::ifstream in(rec, std::ios::binary);
     std::string bytes(std::istreambuf_iterator<char>(in), {});
-    for (std::size_t i = bytes.size() / 3; i < bytes.size() / 3 + 2000; ++i) bytes[i] = char(0xA5 ^ (i * 13));
+    const std::size_t from = bytes.size() / 3, to = from + 2000;
+    for (std::size_t i = from; i < to; ++i) bytes[i] = char(0xA5 ^ (i * 13));
     bytes.resize(bytes.size() * 3 / 4 + 11);
     const std::string damaged = tempPath("-damaged.mp4"), avi = tempPath(".avi");
     std::ofstream(damaged, std::ios::binary) << bytes;
-    ASSERT_EQ(Convert(damaged, avi), FMTCVT_STATE_DONE);
+
+    auto leftOutOf = [](const std::string &source, const std::string &target) {
+        const auto &lib = ConvertLibrary();
+        FMTCVT_HANDLE h = nullptr;
+        const auto para = korvex::convert::DialogParameters();
+        EXPECT_EQ(lib.Create(&h), FMTCVT_OK);
+        EXPECT_EQ(lib.Initial(h, source.c_str(), target.c_str()), FMTCVT_OK);
+        EXPECT_EQ(lib.SetPara(h, para.data()), FMTCVT_OK);
+        EXPECT_EQ(lib.Start(h), FMTCVT_OK);
+        int32_t state = FMTCVT_STATE_RUNNING;
+        while (state == FMTCVT_STATE_RUNNING) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            lib.GetState(h, &state);
+        }
+        EXPECT_EQ(state, FMTCVT_STATE_DONE);
+        std::vector<FMTCVT_LEFT_OUT> leftOut = lib.LeftOut(h);
+        lib.Release(h);
+        return leftOut;
+    };
+    EXPECT_TRUE(leftOutOf(rec, tempPath(".avi")).empty());
+    const std::vector<FMTCVT_LEFT_OUT> leftOut = leftOutOf(damaged, avi);
+    ASSERT_EQ(leftOut.size(), 1u);
+    EXPECT_GE(leftOut[0].fromByte, from);
+    EXPECT_LT(leftOut[0].fromByte, to);
+    EXPECT_GE(leftOut[0].toByte, to);
+    EXPECT_LT(leftOut[0].toByte, to + 64 * 1024);
+    EXPECT_GE(leftOut[0].frameCount, 1u);
+    EXPECT_LE(leftOut[0].frameCount, 10u);
+    EXPECT_GE(leftOut[0].firstFrame, 15u);
+    EXPECT_LE(leftOut[0].firstFrame + leftOut[0].frameCount, 35u);
+
     const int frames = std::stoi(Probe(avi, "v:0", "nb_frames"));
     EXPECT_GT(frames, 30);
     EXPECT_LT(frames, 75);
     EXPECT_EQ(runProcess({"ffmpeg", "-nostdin", "-v", "fatal", "-i", avi, "-f", "null", "-"}).status, 0);
+
+    const std::string cliAvi = tempPath(".avi");
+    const ProcessResult cli = runProcess({KORVEX_CLI_PATH, "to-avi", damaged, cliAvi});
+    EXPECT_EQ(cli.status, 3) << cli.err;
+    EXPECT_TRUE(fs::exists(cliAvi));
+    const std::string line = "left out: " + damaged + " bytes " + std::to_string(leftOut[0].fromByte) + "-" +
+                             std::to_string(leftOut[0].toByte - 1) + " frames " +
+                             std::to_string(leftOut[0].firstFrame) + "-" +
+                             std::to_string(leftOut[0].firstFrame + leftOut[0].frameCount - 1) + "\n";
+    EXPECT_NE(cli.out.find(line), std::string::npos) << cli.out;
+    EXPECT_NE(cli.out.find("result: incomplete\n"), std::string::npos) << cli.out;
+}
+
+// A read error part way through the recording fails the conversion (it is no end of the
+// file): no AVI and no temporary file are left, and korvex-cli to-avi exits 2.
+TEST(ConvertLibrary, ReadErrorFailsAndLeavesNoAvi) {
+    // Large enough that the error lies well past the first read.
+    const std::string rec = makeRecording({"--seconds", "20", "--size", "1280x720", "--gop", "50", "--loop",
+                                           "--audio", "alaw"});
+    const std::string folder = tempPath("-read-error");
+    fs::create_directories(folder);
+    const std::string avi = folder + "/out.avi";
+    ScopedEnv error("KORVEX_TEST_READ_ERROR_AT", std::to_string(fs::file_size(rec) * 2 / 3));
+    EXPECT_EQ(Convert(rec, avi), FMTCVT_STATE_FAILED);
+    EXPECT_TRUE(Listing(folder).empty());
+    const ProcessResult cli = runProcess({KORVEX_CLI_PATH, "to-avi", rec, avi});
+    EXPECT_EQ(cli.status, 2) << cli.err;
+    EXPECT_NE(cli.err.find("conversion failed"), std::string::npos) << cli.err;
+    EXPECT_TRUE(Listing(folder).empty());
+    fs::remove_all(folder);
 }
 
 // Sources that are not converted, parameters out of range, and calls out of order.

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "CommandIds.h"
 #include "ModalAnswers.h"
 #include "RecordingFixture.h"
+#include "ScopedEnv.h"
 #include "TempFolder.h"
 #include "korvex/FreeSpace.h"
 #include "korvex/RuntimeLibrary.h"
@@ -168,6 +170,69 @@ TEST_F(MergeDialog, CancelStopsThenCloses) {
 
     Button(*m_dlg, IDC_MERGE_CANCEL)->click();
     EXPECT_FALSE(m_dlg->isVisible());
+}
+
+// A disk that stops answering in the middle of a merge: Cancel comes back within the bound of
+// its wait (the worker is let go), the dialog is idle and open with OK enabled, and no result
+// box comes; once the disk answers again the worker ends and its temporary output goes.
+TEST_F(MergeDialog, CancelIsBoundedWhenTheDiskStalls) {
+    const std::string stall = korvex::test::tempPath("-stall");
+    korvex::test::ScopedEnv hook("KORVEX_TEST_STALL_WHILE", stall);
+    m_dlg->AddFile(QString::fromStdString(Recording("2")));
+    m_dlg->AddFile(QString::fromStdString(Recording("3")));
+    m_dlg->SetOutputPath(QString::fromStdString((m_temp.path() / "out.mp4").string()));
+    std::ofstream(stall) << "held";
+    std::chrono::milliseconds took{};
+    ModalAnswers answers;
+    answers.Run([&] {
+        m_dlg->OnOK();
+        ASSERT_TRUE(m_dlg->IsMerging());
+        QTest::qWait(100);  // the worker is in its first read
+        const auto before = std::chrono::steady_clock::now();
+        Button(*m_dlg, IDC_MERGE_CANCEL)->click();
+        took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before);
+    });
+    EXPECT_GE(took.count(), CFileMergeDlg::kWorkerWaitMs - 50);
+    EXPECT_LT(took.count(), CFileMergeDlg::kWorkerWaitMs + 500);
+    EXPECT_FALSE(m_dlg->IsMerging());
+    EXPECT_FALSE(m_dlg->HoldsHandle());
+    EXPECT_TRUE(Button(*m_dlg, IDC_MERGE_OK)->isEnabled());
+    EXPECT_TRUE(m_dlg->isVisible());
+    EXPECT_FALSE(fs::is_empty(m_temp.path()));  // the worker's temporary output, still held up
+    EXPECT_FALSE(fs::exists(m_temp.path() / "out.mp4"));
+
+    fs::remove(stall);
+    EXPECT_TRUE(WaitFor([&] { return fs::is_empty(m_temp.path()); }, 10000));
+    QTest::qWait(100);
+    EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
+}
+
+// A merge of recordings with a damaged middle keeps its success text and names what it left
+// out on a second line: the file and the stretch of bytes, with the frames lost.
+TEST_F(MergeDialog, NamesWhatTheMergeLeftOut) {
+    std::ifstream in(Recording("3"), std::ios::binary);
+    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 3000; ++i) bytes[i] = char(0x5A ^ (i * 11));
+    const fs::path damaged = m_temp.path() / "damaged.mp4";
+    std::ofstream(damaged, std::ios::binary) << bytes;
+    bool ended = false;
+    QObject::connect(m_dlg.get(), &CFileMergeDlg::mergeEnded, [&](bool) { ended = true; });
+    ModalAnswers answers;
+    answers.Run(
+        [&] {
+            m_dlg->AddFile(QString::fromStdString(Recording("2")));
+            m_dlg->AddFile(QString::fromStdString(damaged.string()));
+            m_dlg->SetOutputPath(QString::fromStdString((m_temp.path() / "out.mp4").string()));
+            m_dlg->OnOK();
+        },
+        [&] { return ended; });
+    ASSERT_EQ(answers.messages.size(), 1);
+    const QStringList lines = answers.messages.first().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2) << answers.messages.first().toStdString();
+    EXPECT_EQ(lines[0], "Player: Merging successful.");
+    EXPECT_TRUE(lines[1].startsWith("Damaged parts left out: damaged.mp4 (bytes ")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains(", frames ")) << lines[1].toStdString();
+    EXPECT_GT(fs::file_size(m_temp.path() / "out.mp4"), 0u);
 }
 
 // The main window's Merge: without libFileEdit in the folders searched it names the library

@@ -21,6 +21,7 @@
 #include "HeadlessSurface.h"
 #include "Process.h"
 #include "RecordingFixture.h"
+#include "ScopedEnv.h"
 #include "StreamPlayInternal.h"
 #include "korvex/RuntimeLibrary.h"
 
@@ -64,17 +65,6 @@ int32_t Merge(const std::vector<std::string> &files, const std::string &out,
     return r;
 }
 
-// Sets an environment variable (a test hook of the libraries) for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char *name, const std::string &value) : name_(name) { setenv(name, value.c_str(), 1); }
-    ~ScopedEnv() { unsetenv(name_); }
-    ScopedEnv(const ScopedEnv &) = delete;
-    ScopedEnv &operator=(const ScopedEnv &) = delete;
-
-private:
-    const char *name_;
-};
 
 // The three parts: 3 s, 2 s with B-frames, 4 s; CIF-ish with A-law sound, a key frame a second.
 struct Parts {

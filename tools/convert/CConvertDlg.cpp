@@ -1,5 +1,6 @@
 #include "CConvertDlg.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,6 +26,7 @@ const LangText kCancel{"IDS_Global_Cancel", u"Cancel"};
 const LangText kSelectPathFirst{"IDS_AVIConvertDlg_SelectPathFirst", u"Please select the path."};
 const LangText kConvertFail{"IDS_AVIConvertDlg_ConvertFail", u"Convertion failed."};
 const LangText kConvertSucc{"IDS_AVIConvertDlg_ConvertSucc", u"Conversion successful."};
+const LangText kConvertLeftOut{"IDS_AVIConvertDlg_ConvertLeftOut", u"Damaged parts left out: %s"};
 
 constexpr int kProgressPeriodMs = 10;
 
@@ -175,12 +177,20 @@ void CConvertDlg::OnProgressTimer() {
     int32_t state = FMTCVT_STATE_RUNNING;
     lib.GetState(m_pContext->hHandle, &state);
     if (percent != 100 && state != FMTCVT_STATE_FAILED) return;
+    // What the AVI leaves out of the recording (damage skipped): named under the success text.
+    std::vector<korvex::controls::LeftOutStretch> leftOut;
+    if (percent == 100 && m_pContext->hHandle)
+        for (const FMTCVT_LEFT_OUT &s : lib.LeftOut(m_pContext->hHandle))
+            leftOut.push_back({QFileInfo(m_strSrcPath).fileName(), s.fromByte, s.toByte, s.firstFrame, s.frameCount});
     if (m_pContext->hHandle) lib.Stop(m_pContext->hHandle);
     Release();
     m_timers.Kill(TIMER_CONVERT_PROGRESS);
     m_bConverting = false;
     if (percent == 100) {
-        korvex::ShowMessageBox(this, text(kConvertSucc));
+        QString message = text(kConvertSucc);
+        if (!leftOut.empty())
+            message += QLatin1Char('\n') + korvex::controls::LeftOutLine(text(kConvertLeftOut), leftOut);
+        korvex::ShowMessageBox(this, message);
     } else {
         m_pProgress->SetPos(0);
         korvex::ShowMessageBox(this, text(kConvertFail));

@@ -1,8 +1,11 @@
 #pragma once
 // The AVI conversion dialog: a source recording and a target AVI file, Convert, a progress bar,
 // Cancel. libFormatConvert converts on its own thread; window timer 11 reads its percentage
-// every 10 ms until it reaches 100 (or the library reports that the conversion failed). Cancel
-// stops a running conversion, which removes the partial target; otherwise it closes the dialog.
+// every 10 ms until it reaches 100 (or the library reports that the conversion failed); a
+// conversion that skipped damage says so in a second line under its success text. Cancel stops
+// a running conversion, which removes the partial target (the library waits for it at most
+// 1000 ms: one held up by a disk that does not answer ends on its own and removes it then, and
+// the window is free meanwhile); otherwise it closes the dialog.
 #include <QDialog>
 #include <QString>
 #include <array>

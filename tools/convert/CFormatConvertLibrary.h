@@ -3,6 +3,7 @@
 // the three conversion libraries in the order they are checked. Shared by the conversion
 // dialog and korvex-cli to-avi; no Qt.
 #include <array>
+#include <vector>
 
 #include "FormatConvert.h"
 
@@ -32,6 +33,8 @@ public:
     int32_t Stop(FMTCVT_HANDLE h) const { return m_stop ? m_stop(h) : FMTCVT_ERR_PARAM; }
     int32_t Release(FMTCVT_HANDLE h) const { return m_release ? m_release(h) : FMTCVT_ERR_PARAM; }
     int32_t GetState(FMTCVT_HANDLE h, int32_t *state) const { return m_state ? m_state(h, state) : FMTCVT_ERR_PARAM; }
+    // What a finished conversion left out (ask once the percentage is 100, before Release).
+    std::vector<FMTCVT_LEFT_OUT> LeftOut(FMTCVT_HANDLE h) const;
 
 private:
     decltype(&FMTCVT_Create) m_create = nullptr;
@@ -42,6 +45,8 @@ private:
     decltype(&FMTCVT_Stop) m_stop = nullptr;
     decltype(&FMTCVT_Release) m_release = nullptr;
     decltype(&FMTCVT_GetState) m_state = nullptr;
+    decltype(&FMTCVT_GetLeftOutCount) m_leftOutCount = nullptr;
+    decltype(&FMTCVT_GetLeftOut) m_leftOut = nullptr;
 };
 
 // The parameter record the conversion dialog sets (fields 1, 2, 3, 4, 9, 15..18).

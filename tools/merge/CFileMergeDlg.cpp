@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStringList>
 #include <chrono>
 #include <filesystem>
 #include <system_error>
@@ -47,9 +46,6 @@ const LangText kThreadFail{"IDS_FileMergeDlg_CreateThreadFail", u"Failed to crea
 const LangText kMergeSucc{"IDS_FileMergeDlg_MergeSucc", u"Merging successful."};
 const LangText kMergeFail{"IDS_FileMergeDlg_MergeFail", u"Merge failed. "};
 const LangText kMergeLeftOut{"IDS_FileMergeDlg_MergeLeftOut", u"Damaged parts left out: %s"};
-
-// Stretches named in the result box; a longer list ends with a count of the rest.
-constexpr std::size_t kLeftOutShown = 5;
 
 constexpr int kProgressPeriodMs = 100;
 
@@ -310,22 +306,14 @@ void CFileMergeDlg::OnWorkerEnded(std::uint64_t serial, bool succeeded, const st
     emit mergeEnded(succeeded);
 }
 
-// "a.mp4 (bytes 1000-3999, frames 25-27); b.mp4 (bytes 52000-52999)" in the pack's sentence.
 QString CFileMergeDlg::LeftOutText(const std::vector<FILE_EDIT_LEFT_OUT> &leftOut) const {
-    QStringList parts;
-    for (std::size_t i = 0; i < leftOut.size() && i < kLeftOutShown; ++i) {
-        const FILE_EDIT_LEFT_OUT &s = leftOut[i];
+    std::vector<korvex::controls::LeftOutStretch> stretches;
+    for (const FILE_EDIT_LEFT_OUT &s : leftOut) {
         const QString name =
             s.fileIndex < m_merged.size() ? QFileInfo(m_merged[s.fileIndex].strPath).fileName() : QStringLiteral("?");
-        QString part = QStringLiteral("%1 (bytes %2-%3").arg(name).arg(s.fromByte).arg(s.toByte > s.fromByte ? s.toByte - 1 : s.fromByte);
-        if (s.frameCount > 0) part += QStringLiteral(", frames %1-%2").arg(s.firstFrame).arg(s.firstFrame + s.frameCount - 1);
-        parts << part + QStringLiteral(")");
+        stretches.push_back({name, s.fromByte, s.toByte, s.firstFrame, s.frameCount});
     }
-    if (leftOut.size() > kLeftOutShown) parts << QStringLiteral("+%1").arg(leftOut.size() - kLeftOutShown);
-    QString sentence = text(kMergeLeftOut);
-    const qsizetype at = sentence.indexOf(QStringLiteral("%s"));
-    const QString list = parts.join(QStringLiteral("; "));
-    return at < 0 ? sentence + QStringLiteral(" ") + list : sentence.replace(at, 2, list);
+    return korvex::controls::LeftOutLine(text(kMergeLeftOut), stretches);
 }
 
 void CFileMergeDlg::timerEvent(QTimerEvent *event) {

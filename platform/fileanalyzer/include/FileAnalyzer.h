@@ -47,6 +47,10 @@ uint32_t FA_Open(const char *path, FA_STREAM **stream, FA_MEDIA_INFO *info);
  * of the file (the units read so far are not the whole recording; nothing more is read). */
 #define FA_READ_ERROR (-1)
 int32_t FA_ReadUnit(FA_STREAM *stream, FA_UNIT *unit);
+/* The index-th stretch of the file that the units read so far left out as damage (bytes where
+ * no unit starts, up to the next pack header), in file order: 1 and [*fromByte, *toByte), or 0
+ * beyond the last one. A stretch found later may grow the last one. */
+int32_t FA_GetSkipped(FA_STREAM *stream, uint32_t index, uint64_t *fromByte, uint64_t *toByte);
 /* Bytes of the file consumed so far. */
 uint64_t FA_Position(FA_STREAM *stream);
 void FA_Close(FA_STREAM *stream);

@@ -1,7 +1,9 @@
 // The C entry points of libFileAnalyzer, over the recording demuxers the playback library
 // reads with (Program Stream and elementary stream), asked for payload and sound.
+#include <algorithm>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "FileAnalyzer.h"
 #include "StreamPlay.h"
@@ -17,6 +19,16 @@ struct FA_STREAM {
     splay::AccessUnit au;        // the unit handed out last, or waiting behind its sound
     splay::AudioChunk chunk;
     bool auPending = false;
+    std::vector<splay::Demuxer::Skipped> skipped;  // all the demuxer skipped as damage
+
+    // Takes over what the demuxer skipped since it was last asked.
+    void collectSkipped() {
+        for (const splay::Demuxer::Skipped &k : demuxer->skipped()) {
+            if (!skipped.empty() && skipped.back().to >= k.from) skipped.back().to = std::max(skipped.back().to, k.to);
+            else skipped.push_back(k);
+        }
+        demuxer->skipped().clear();
+    }
 };
 
 extern "C" {
@@ -77,6 +89,7 @@ int32_t FA_ReadUnit(FA_STREAM *s, FA_UNIT *unit) {
     auto &audio = s->demuxer->audio();
     if (!s->auPending && audio.empty() && s->demuxer->next(s->au)) s->auPending = true;
     if (s->reader.failed()) return FA_READ_ERROR;
+    s->collectSkipped();
     if (!audio.empty()) {
         s->chunk = std::move(audio.front());
         audio.pop_front();
@@ -88,6 +101,13 @@ int32_t FA_ReadUnit(FA_STREAM *s, FA_UNIT *unit) {
     s->auPending = false;
     *unit = FA_UNIT{FA_UNIT_VIDEO, s->au.key ? 1 : 0, s->au.data.data(), static_cast<uint32_t>(s->au.data.size()),
                     s->au.pts, s->au.dts >= 0 ? s->au.dts : s->au.pts};
+    return 1;
+}
+
+int32_t FA_GetSkipped(FA_STREAM *s, uint32_t index, uint64_t *fromByte, uint64_t *toByte) {
+    if (!s || !fromByte || !toByte || index >= s->skipped.size()) return 0;
+    *fromByte = s->skipped[index].from;
+    *toByte = s->skipped[index].to;
     return 1;
 }
 

@@ -64,6 +64,18 @@ int32_t FMTCVT_GetConvertPerc(FMTCVT_HANDLE handle, int32_t *percent);
 int32_t FMTCVT_Stop(FMTCVT_HANDLE handle);
 /* Stops as FMTCVT_Stop does and frees the handle (a conversion held up ends on its own). */
 int32_t FMTCVT_Release(FMTCVT_HANDLE handle);
+/* What a finished conversion left out of the AVI: stretches of the recording skipped as damage
+ * (bytes where no unit starts, up to the next pack header), in file order, with the frames
+ * whose start lay in them, numbered from 0 by presentation time (frameCount 0: no whole frame).
+ * The conversion still succeeds; these calls say that the AVI is not the whole recording.
+ * FMTCVT_ERR_STATE until the percentage is 100. */
+typedef struct FMTCVT_LEFT_OUT {
+    uint32_t firstFrame, frameCount;
+    uint64_t fromByte, toByte; /* [fromByte, toByte) of the source */
+} FMTCVT_LEFT_OUT;
+int32_t FMTCVT_GetLeftOutCount(FMTCVT_HANDLE handle, uint32_t *count);
+int32_t FMTCVT_GetLeftOut(FMTCVT_HANDLE handle, uint32_t index, FMTCVT_LEFT_OUT *stretch);
+
 /* FMTCVT_STATE_: how the last conversion stands (a failure after the start shows here). */
 int32_t FMTCVT_GetState(FMTCVT_HANDLE handle, int32_t *state);
 

@@ -29,6 +29,60 @@ struct Unit {
     std::vector<std::uint8_t> data;
 };
 
+// Video units after a skipped stretch whose time stamps tell where the pictures go on (the
+// first one in file order may be followed by earlier pictures when there are B-frames).
+constexpr int kUnitsAfterSkip = 16;
+
+// Follows the stretches the analyzer skips while the units are read: the latest picture time
+// before each, and the earliest of the pictures after it, from which the frames lost follow.
+class SkipTracker {
+public:
+    explicit SkipTracker(const Siblings &lib, FA_STREAM *stream) : lib_(lib), stream_(stream) {}
+
+    // After each unit read.
+    void onUnit(const FA_UNIT &u) {
+        std::uint64_t from = 0, to = 0;
+        if (!marks_.empty() && lib_.skipped(stream_, static_cast<std::uint32_t>(marks_.size() - 1), &from, &to) == 1)
+            marks_.back().to = to;  // the last stretch may have grown
+        // A new stretch lies before this unit.
+        while (lib_.skipped(stream_, static_cast<std::uint32_t>(marks_.size()), &from, &to) == 1)
+            marks_.push_back(Mark{from, to, maxPts_, -1, 0});
+        if (u.type != FA_UNIT_VIDEO || u.pts < 0) return;
+        if (firstPts_ < 0) firstPts_ = u.pts;
+        for (auto m = marks_.rbegin(); m != marks_.rend() && m->unitsAfter < kUnitsAfterSkip; ++m) {
+            if (m->minPtsAfter < 0 || u.pts < m->minPtsAfter) m->minPtsAfter = u.pts;
+            ++m->unitsAfter;
+        }
+        maxPts_ = std::max(maxPts_, u.pts);
+    }
+
+    // The stretches with their frames, once the frame step is known.
+    std::vector<LeftOut> result(double frameTicks) const {
+        auto number = [&](std::int64_t pts) { return std::llround(double(pts - firstPts_) / frameTicks); };
+        std::vector<LeftOut> out;
+        for (const Mark &m : marks_) {
+            LeftOut l{m.from, m.to, 0, 0};
+            const long long first = m.maxPtsBefore >= 0 ? number(m.maxPtsBefore) + 1 : 0;
+            l.firstFrame = static_cast<std::uint32_t>(std::max(0ll, first));
+            if (m.minPtsAfter >= 0 && number(m.minPtsAfter) > first)
+                l.frameCount = static_cast<std::uint32_t>(number(m.minPtsAfter) - first);
+            out.push_back(l);
+        }
+        return out;
+    }
+
+private:
+    struct Mark {
+        std::uint64_t from, to;
+        std::int64_t maxPtsBefore, minPtsAfter;
+        int unitsAfter;
+    };
+    const Siblings &lib_;
+    FA_STREAM *stream_;
+    std::vector<Mark> marks_;
+    std::int64_t firstPts_ = -1, maxPts_ = -1;
+};
+
 }  // namespace
 
 Parameters defaultParameters() {
@@ -52,8 +106,11 @@ bool validParameters(const Parameters &p) {
            (p[kAudioForm] == kAudioAsG711 || p[kAudioForm] == kAudioAsPcm);
 }
 
-std::int32_t AviConverter::run(const std::atomic<bool> &stop, std::atomic<std::int32_t> &percent) {
+std::int32_t AviConverter::run(const std::atomic<bool> &stop, std::atomic<std::int32_t> &percent,
+                               std::vector<LeftOut> &leftOut) {
     percent.store(0);
+    leftOut.clear();
+    SkipTracker skips(lib_, stream_);
     // Read ahead: the first picture's real size, and the frame step when the header has none.
     std::vector<Unit> ahead;
     int width = 0, height = 0;
@@ -63,6 +120,7 @@ std::int32_t AviConverter::run(const std::atomic<bool> &stop, std::atomic<std::i
         FA_UNIT u{};
         std::int32_t got = 0;
         while (ahead.size() < kLookAheadUnits && (got = lib_.readUnit(stream_, &u)) == 1) {
+            skips.onUnit(u);
             ahead.push_back(Unit{u, std::vector<std::uint8_t>(u.data, u.data + u.size)});
             if (u.type != FA_UNIT_VIDEO) continue;
             if (u.pts >= 0) videoPts.push_back(u.pts);
@@ -166,6 +224,7 @@ std::int32_t AviConverter::run(const std::atomic<bool> &stop, std::atomic<std::i
     std::int32_t got = 0;
     while ((got = lib_.readUnit(stream_, &u)) == 1) {
         if (stop.load()) return FMTCVT_STATE_STOPPED;
+        skips.onUnit(u);
         if (!write(u)) return FMTCVT_STATE_FAILED;
         if (++sincePercent >= 32) {
             sincePercent = 0;
@@ -175,6 +234,8 @@ std::int32_t AviConverter::run(const std::atomic<bool> &stop, std::atomic<std::i
     if (stop.load()) return FMTCVT_STATE_STOPPED;
     // A read error is no end of the file: an AVI of the part before it would pass for the whole.
     if (got != 0) return FMTCVT_STATE_FAILED;
+    skips.onUnit(FA_UNIT{});  // damage after the last unit
+    leftOut = skips.result(frameTicks);
     if (!out.commit()) return FMTCVT_STATE_FAILED;
     percent.store(100);
     return FMTCVT_STATE_DONE;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "FileAnalyzer.h"
 #include "FormatConvert.h"
@@ -21,14 +22,22 @@ Parameters defaultParameters();
 // False when a field is out of its range.
 bool validParameters(const Parameters &p);
 
+// A stretch of the recording the AVI does not hold: damage the analyzer skipped, and the frames
+// whose start lay in it (numbered from 0 by presentation time).
+struct LeftOut {
+    std::uint64_t fromByte = 0, toByte = 0;  // [fromByte, toByte)
+    std::uint32_t firstFrame = 0, frameCount = 0;
+};
+
 class AviConverter {
 public:
     AviConverter(const Siblings &lib, FA_STREAM *stream, const FA_MEDIA_INFO &info, std::string target,
                  const Parameters &para)
         : lib_(lib), stream_(stream), info_(info), target_(std::move(target)), para_(para) {}
 
-    // FMTCVT_STATE_DONE, _FAILED or _STOPPED. `percent` runs 0..99 and is 100 only when done.
-    std::int32_t run(const std::atomic<bool> &stop, std::atomic<std::int32_t> &percent);
+    // FMTCVT_STATE_DONE, _FAILED or _STOPPED. `percent` runs 0..99 and is 100 only when done;
+    // `leftOut` is what the AVI does not hold, in file order, filled before percent is 100.
+    std::int32_t run(const std::atomic<bool> &stop, std::atomic<std::int32_t> &percent, std::vector<LeftOut> &leftOut);
 
 private:
     const Siblings &lib_;

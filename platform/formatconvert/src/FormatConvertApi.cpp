@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "AviConverter.h"
 #include "FormatConvert.h"
@@ -33,6 +34,7 @@ struct Job {
     std::atomic<bool> stop{false};
     std::atomic<std::int32_t> percent{0};
     std::atomic<std::int32_t> state{FMTCVT_STATE_RUNNING};
+    std::vector<LeftOut> leftOut;  // written by the thread before percent reaches 100
 
     std::mutex m;
     std::condition_variable cv;
@@ -143,7 +145,7 @@ int32_t FMTCVT_Start(FMTCVT_HANDLE h) {
         h->stream = nullptr;  // one conversion per Initial; the Job closes it
         std::thread([job] {
             fmtcvt::AviConverter converter(job->lib, job->stream, job->info, job->target, job->para);
-            job->state.store(converter.run(job->stop, job->percent));
+            job->state.store(converter.run(job->stop, job->percent, job->leftOut));
             std::lock_guard<std::mutex> lock(job->m);
             job->ended = true;
             job->cv.notify_all();
@@ -178,6 +180,22 @@ int32_t FMTCVT_Release(FMTCVT_HANDLE h) {
     h->stop();
     h->closeSource();
     delete h;  // a conversion still held up keeps its Job
+    return FMTCVT_OK;
+}
+
+int32_t FMTCVT_GetLeftOutCount(FMTCVT_HANDLE h, uint32_t *count) {
+    if (!isLive(h) || !count) return FMTCVT_ERR_PARAM;
+    if (!h->job || h->job->percent.load() != 100) return FMTCVT_ERR_STATE;
+    *count = static_cast<uint32_t>(h->job->leftOut.size());
+    return FMTCVT_OK;
+}
+
+int32_t FMTCVT_GetLeftOut(FMTCVT_HANDLE h, uint32_t index, FMTCVT_LEFT_OUT *stretch) {
+    if (!isLive(h) || !stretch) return FMTCVT_ERR_PARAM;
+    if (!h->job || h->job->percent.load() != 100) return FMTCVT_ERR_STATE;
+    if (index >= h->job->leftOut.size()) return FMTCVT_ERR_PARAM;
+    const fmtcvt::LeftOut &l = h->job->leftOut[index];
+    *stretch = FMTCVT_LEFT_OUT{l.firstFrame, l.frameCount, l.fromByte, l.toByte};
     return FMTCVT_OK;
 }
 

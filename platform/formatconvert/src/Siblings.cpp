@@ -40,7 +40,8 @@ const Siblings *siblings() {
     if (!analyzer || !decoder) return nullptr;
     Siblings s;
     const bool ok = bind(analyzer, "FA_Open", s.open) && bind(analyzer, "FA_ReadUnit", s.readUnit) &&
-                    bind(analyzer, "FA_Position", s.position) && bind(analyzer, "FA_Close", s.close) &&
+                    bind(analyzer, "FA_Position", s.position) && bind(analyzer, "FA_GetSkipped", s.skipped) &&
+                    bind(analyzer, "FA_Close", s.close) &&
                     bind(decoder, "SD_CreateVideo", s.createVideo) && bind(decoder, "SD_DecodeVideo", s.decodeVideo) &&
                     bind(decoder, "SD_CreateAudio", s.createAudio) && bind(decoder, "SD_DecodeAudio", s.decodeAudio) &&
                     bind(decoder, "SD_Destroy", s.destroy);

@@ -10,6 +10,7 @@ struct Siblings {
     decltype(&FA_Open) open = nullptr;
     decltype(&FA_ReadUnit) readUnit = nullptr;
     decltype(&FA_Position) position = nullptr;
+    decltype(&FA_GetSkipped) skipped = nullptr;
     decltype(&FA_Close) close = nullptr;
     decltype(&SD_CreateVideo) createVideo = nullptr;
     decltype(&SD_DecodeVideo) decodeVideo = nullptr;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include "demux/AccessUnit.h"
 
@@ -24,6 +25,12 @@ public:
     virtual void setWantPayload(bool want) = 0;
     virtual void setWantAudio(bool want) = 0;
     std::deque<AudioChunk> &audio() { return audio_; }
+    // Bytes skipped as damage since the last seek (no unit starts in them: garbage up to the
+    // next pack header), in file order; the caller may clear it.
+    struct Skipped {
+        std::uint64_t from, to;  // [from, to)
+    };
+    std::vector<Skipped> &skipped() { return skipped_; }
     Codec codec() const { return codec_; }
     // Bytes consumed so far (for progress and estimates).
     virtual std::uint64_t position() const = 0;
@@ -31,6 +38,7 @@ public:
 protected:
     Codec codec_ = Codec::Unknown;
     std::deque<AudioChunk> audio_;
+    std::vector<Skipped> skipped_;
 };
 
 // The demuxer for a file's container, reading through `reader`. A Program Stream whose every

@@ -16,6 +16,9 @@ bool isPesStreamId(std::uint8_t id) { return id >= 0xBB; }
 
 // Metadata records kept for one video packet; more is damage.
 constexpr std::size_t kMaxPendingMeta = 256;
+// Damaged stretches kept for a caller that does not take them (playback): a bound, not a count
+// any file needs between two reads.
+constexpr std::size_t kMaxSkipped = 4096;
 
 struct PesHeader {
     std::size_t payloadAt = 0;
@@ -72,16 +75,26 @@ void PsDemuxer::seek(std::uint64_t offset, std::uint32_t skipUnits) {
     inAu_ = false;
     cur_ = AccessUnit{};
     audio_.clear();
+    skipped_.clear();
     splitter_.reset(skipUnits);
 }
 
-bool PsDemuxer::resync() {
+bool PsDemuxer::resync(std::uint64_t damageFrom) {
     // Look for the next pack header; everything before it is damage.
+    auto note = [&] {
+        const std::uint64_t to = reader_.position();
+        if (to <= damageFrom) return;
+        // Damage that runs on from the last stretch (one unit's header read as good) is one.
+        if (!skipped_.empty() && skipped_.back().to >= damageFrom)
+            skipped_.back().to = std::max(skipped_.back().to, to);
+        else if (skipped_.size() < kMaxSkipped) skipped_.push_back({damageFrom, to});
+    };
     for (;;) {
         std::size_t avail = 0;
         const std::uint8_t *p = reader_.peek(1 << 16, &avail);
         if (!p || avail < 4) {
             reader_.skip(avail);
+            note();
             return false;
         }
         std::size_t i = 1;  // the current position is known to be bad
@@ -90,6 +103,7 @@ bool PsDemuxer::resync() {
             if (i + 4 > avail) break;
             if (p[i + 3] == 0xBA) {
                 reader_.skip(i);
+                note();
                 return true;
             }
             i += 1;
@@ -205,7 +219,7 @@ PsDemuxer::Step PsDemuxer::step(VideoPes &v) {
             return Step::End;
         }
         if (p[0] != 0 || p[1] != 0 || p[2] != 1 || (p[3] != 0xBA && p[3] != 0xB9 && !isPesStreamId(p[3]))) {
-            resync();  // at the end of the file the branch above ends the walk
+            resync(reader_.position());  // at the end of the file the branch above ends the walk
             continue;
         }
         const std::uint8_t id = p[3];
@@ -221,7 +235,7 @@ PsDemuxer::Step PsDemuxer::step(VideoPes &v) {
                 len = 12;
             } else {
                 reader_.skip(1);
-                resync();
+                resync(reader_.position() - 1);
                 continue;
             }
             lastPack_ = reader_.position();
@@ -241,7 +255,7 @@ PsDemuxer::Step PsDemuxer::step(VideoPes &v) {
         const std::size_t total = 6 + len;
         if (len == 0) {
             reader_.skip(1);
-            resync();
+            resync(reader_.position() - 1);
             continue;
         }
         const std::uint64_t unitStart = reader_.position();

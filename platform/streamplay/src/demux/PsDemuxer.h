@@ -42,7 +42,8 @@ private:
     Step step(VideoPes &v);
     bool nextAligned(AccessUnit &au);
     bool nextSplit(AccessUnit &au);
-    bool resync();
+    // Skips to the next pack header; the bytes from `damageFrom` to it are damage.
+    bool resync(std::uint64_t damageFrom);
     void parsePsm(const std::uint8_t *p, std::size_t n);
     void appendVideo(const std::uint8_t *payload, std::size_t n);
     void finishInto(AccessUnit &au);
