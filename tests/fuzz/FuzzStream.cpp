@@ -55,6 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         d->setWantPayload(true);
         d->seek(0);
         drain(*d, 10000);
+        // The damage skipped lies in the file, in order.
+        std::uint64_t end = 0;
+        for (const splay::Demuxer::Skipped &k : d->skipped()) {
+            check(k.from >= end && k.from < k.to && k.to <= size);
+            end = k.to;
+        }
         // Continuing from an arbitrary offset, as a raw seek does.
         d->seek(size / 2);
         drain(*d, 100);

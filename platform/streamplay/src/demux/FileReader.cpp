@@ -51,8 +51,8 @@ void FileReader::close() {
     size_ = pos_ = bufStart_ = 0;
     bufLen_ = 0;
     failed_ = false;
-    buf_.clear();
-    buf_.shrink_to_fit();
+    buf_.reset();
+    bufCap_ = 0;
 }
 
 std::uint64_t FileReader::refreshSize() {
@@ -74,7 +74,7 @@ const std::uint8_t *FileReader::peek(std::size_t n, std::size_t *avail) {
     const std::uint64_t want = std::min<std::uint64_t>(n, size_ - pos_);
     if (pos_ >= bufStart_ && pos_ + want <= bufStart_ + bufLen_) {
         *avail = static_cast<std::size_t>(want);
-        return buf_.data() + (pos_ - bufStart_);
+        return buf_.get() + (pos_ - bufStart_);
     }
     // Refill: keep nothing, read from pos_ at least max(want, kChunk), but never more than the
     // file holds: a short file (a snippet, a fuzzer's input) opens without a megabyte to
@@ -82,13 +82,16 @@ const std::uint8_t *FileReader::peek(std::size_t n, std::size_t *avail) {
     const std::size_t chunk = g_readDelayUs.load(std::memory_order_relaxed) ? kSlowChunk : kChunk;
     const std::size_t cap = static_cast<std::size_t>(
         std::max<std::uint64_t>(want, std::min<std::uint64_t>(chunk, size_ - pos_)));
-    if (buf_.size() < cap) buf_.resize(cap);
-    std::size_t got = readAt(pos_, buf_.data(), cap);
+    if (bufCap_ < cap) {
+        buf_.reset(new std::uint8_t[cap]);
+        bufCap_ = cap;
+    }
+    std::size_t got = readAt(pos_, buf_.get(), cap);
     if (failed_) got = 0;  // bytes before the failure are no proof of what follows
     bufStart_ = pos_;
     bufLen_ = got;
     *avail = std::min<std::size_t>(got, static_cast<std::size_t>(want));
-    return got ? buf_.data() : nullptr;
+    return got ? buf_.get() : nullptr;
 }
 
 std::size_t FileReader::readAt(std::uint64_t offset, std::uint8_t *dst, std::size_t n) {

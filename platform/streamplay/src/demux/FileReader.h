@@ -3,8 +3,8 @@
 // start codes and PES lengths, so most of the payload is skipped rather than copied.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace splay {
 
@@ -49,7 +49,9 @@ private:
     bool failed_ = false;
     std::uint64_t size_ = 0;
     std::uint64_t pos_ = 0;
-    std::vector<std::uint8_t> buf_;
+    // The window: bufCap_ bytes, never cleared (every byte handed out was read into it first).
+    std::unique_ptr<std::uint8_t[]> buf_;
+    std::size_t bufCap_ = 0;
     std::uint64_t bufStart_ = 0;  // file offset of buf_[0]
     std::size_t bufLen_ = 0;
 };
