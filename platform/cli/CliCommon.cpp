@@ -1,5 +1,6 @@
 #include "CliCommon.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,24 @@ std::string streamKeyFor(const char *path) {
     SPLAY_PROBE_INFO info{};
     if (SPlayInternal_Probe(path, &info) != SPLAY_NOERROR || !info.encrypted) return {};
     return streamKey();
+}
+
+void reportWriteError(const std::string &out, WriteError e) {
+    std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, out.c_str(), korvex::WriteErrorText(e));
+}
+
+bool outputAllowed(const std::string &out, const WriteRules &rules) {
+    const WriteError e = korvex::CheckWriteTarget(out, rules);
+    if (e == WriteError::None) return true;
+    reportWriteError(out, e);
+    return false;
+}
+
+bool writeOutput(const std::string &out, const void *data, std::size_t size, const WriteRules &rules) {
+    korvex::CTemporaryFile file(out, rules);
+    if (file.IsOpen() && file.Write(data, size) && file.Commit()) return true;
+    reportWriteError(out, file.Error());
+    return false;
 }
 
 const char *errorText(std::uint32_t e) {

@@ -19,6 +19,7 @@ int main(int argc, char **argv) {
         return kExitOk;
     }
     if (argc < 2) return usage();
+    korvex::RemoveTemporaryFilesOnSignals();
     // --key KEY may stand anywhere after the subcommand; it is taken out before the subcommand
     // reads its arguments.
     std::vector<char *> args;

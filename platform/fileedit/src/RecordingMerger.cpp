@@ -58,7 +58,7 @@ private:
 
 // The temporary output beside the final name: removed unless committed.
 struct RecordingMerger::Output {
-    explicit Output(const std::string &finalPath) : file(finalPath), fd(file.Fd()) {}
+    Output(const std::string &finalPath, const korvex::WriteRules &rules) : file(finalPath, rules), fd(file.Fd()) {}
     korvex::CTemporaryFile file;
     const int fd;
 };
@@ -77,15 +77,11 @@ std::int32_t RecordingMerger::run(const std::string &outPath) {
     framesBefore_ = 0;
 
     // Replacing a listed recording by the merge would lose it.
-    struct stat target {};
-    if (::stat(outPath.c_str(), &target) == 0)
-        for (const MergeSource &s : sources_) {
-            struct stat st {};
-            if (::stat(s.path.c_str(), &st) == 0 && st.st_dev == target.st_dev && st.st_ino == target.st_ino)
-                return FILE_EDIT_ERR_SAME_FILE;
-        }
+    korvex::WriteRules rules;
+    for (const MergeSource &s : sources_) rules.Input(s.path);
+    if (korvex::CheckWriteTarget(outPath, rules) == korvex::WriteError::TargetIsInput) return FILE_EDIT_ERR_SAME_FILE;
 
-    Output out(outPath);
+    Output out(outPath, rules);
     if (!out.file.IsOpen()) return FILE_EDIT_ERR_WRITE;
     // One header: the first recording's, in the clear (encrypted sources are never listed).
     korvex::fmt::FileHeader header = sources_.front().header;
