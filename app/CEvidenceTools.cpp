@@ -21,6 +21,8 @@ CWaterMarkDlg *CEvidenceTools::WatermarkWindow() const { return m_pWaterMark; }
 
 CPlayerCore *CEvidenceTools::Player() const { return m_window.Player(); }
 
+std::string CEvidenceTools::StreamKey() const { return m_window.Persisted().ReadStreamKey(); }
+
 void CEvidenceTools::PlayOrPause() { m_window.PlayOrPause(); }
 
 void CEvidenceTools::JumpToStart() { m_window.JumpToStart(true); }

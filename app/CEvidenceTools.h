@@ -39,6 +39,7 @@ public:
 
     // CFileCutOwner
     CPlayerCore *Player() const override;
+    std::string StreamKey() const override;
     void PlayOrPause() override;
     void JumpToStart() override;
     void OnCutPanelClosed() override { m_bCutPanelShown = false; }

@@ -8,6 +8,7 @@
 #include "PlaybackRules.h"
 #include "korvex/FreeSpace.h"
 #include "korvex/TemporaryFile.h"
+#include "korvex/Utf8.h"
 
 CPlayerCore::CPlayerCore(CPlayerOwner *owner)
     : m_pProxy(std::make_unique<CPlayCtrlProxy>()), m_pOwner(owner) {}
@@ -65,6 +66,7 @@ void CPlayerCore::ApplySpeedSteps(bool stopAtFirstFailure) {
 
 bool CPlayerCore::StartPlayback(const std::wstring &path) {
     if (!m_pProxy) return false;
+    m_strOpenFile = korvex::widePathToUtf8(path).value_or(std::string());
     m_pProxy->OpenFile(path);
     m_nFileTime = m_pProxy->GetFileTime();
     m_nTotalFrames = m_pProxy->GetFileTotalFrames();
@@ -150,6 +152,7 @@ void CPlayerCore::Close() {
         }
         m_pProxy->CloseFile();
         m_pProxy.reset();
+        m_strOpenFile.clear();
         m_nPlayState = PLAY_STATE_CLOSED;
     }
     // A closed file has no picture: an engine that cannot tell the next file's size must not
@@ -212,7 +215,8 @@ CaptureResult CPlayerCore::Capture(std::int32_t type, const std::string &folder)
     const std::string path = CaptureFileName(folder, local, counter, kind);
     ++counter;
 
-    korvex::CTemporaryFile file(path);
+    // A capture folder may hold the recording itself: a capture never takes its place.
+    korvex::CTemporaryFile file(path, korvex::WriteRules().Input(m_strOpenFile));
     if (!file.IsOpen() || !file.Write(buffer, written) || !file.Commit()) return CAPTURE_FAILED;
     m_strLastCapture = path;
     return CAPTURE_SAVED;

@@ -130,6 +130,7 @@ private:
     std::int32_t m_nBmpCounter = 0;
     std::int32_t m_nJpegCounter = 0;
     std::string m_strLastCapture;
+    std::string m_strOpenFile;  // UTF-8; what a capture must never replace
     // The common-format engine used only for probing; created on the first such probe.
     std::unique_ptr<CDxCtrl> m_pDxProbe;
     CPlayerOwner *m_pOwner = nullptr;

@@ -67,6 +67,24 @@ std::string streamKeyFor(const char *path) {
     return streamKey();
 }
 
+void reportWriteError(const std::string &out, WriteError e) {
+    std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, out.c_str(), korvex::WriteErrorText(e));
+}
+
+bool outputAllowed(const std::string &out, const WriteRules &rules) {
+    const WriteError e = korvex::CheckWriteTarget(out, rules);
+    if (e == WriteError::None) return true;
+    reportWriteError(out, e);
+    return false;
+}
+
+bool writeOutput(const std::string &out, const void *data, std::size_t size, const WriteRules &rules) {
+    korvex::CTemporaryFile file(out, rules);
+    if (file.IsOpen() && file.Write(data, size) && file.Commit()) return true;
+    reportWriteError(out, file.Error());
+    return false;
+}
+
 const char *errorText(std::uint32_t e) {
     switch (e) {
     case SPLAY_OPEN_FILE_ERROR: return "cannot open the file";

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "StreamPlay.h"
+#include "korvex/TemporaryFile.h"
 
 namespace korvex::cli {
 
@@ -25,6 +26,17 @@ inline constexpr int kExitUsage = 64;      // the command line is wrong (sysexit
 int usage(const char *msg = nullptr);
 // The usage alone, on `to` (--help prints it on stdout).
 void printUsage(std::FILE *to);
+
+// Every output goes through the product's one writer (korvex/TemporaryFile.h). The command line
+// never replaces an existing file unless --overwrite says so, and never an input at all.
+using korvex::WriteError;
+using korvex::WriteRules;
+// "korvex-cli: OUT: <why>" on stderr.
+void reportWriteError(const std::string &out, WriteError e);
+// Whether `out` may be written under `rules`; says why not on stderr.
+bool outputAllowed(const std::string &out, const WriteRules &rules);
+// The whole of `data` into `out` under `rules`; says why not on stderr.
+bool writeOutput(const std::string &out, const void *data, std::size_t size, const WriteRules &rules);
 
 // The library's error number as a sentence.
 const char *errorText(std::uint32_t e);

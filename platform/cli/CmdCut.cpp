@@ -10,6 +10,7 @@
 
 #include "ClipCopier.h"
 #include "ClipManifest.h"
+#include "EvidenceCut.h"
 #include "CliCommon.h"
 #include "WallClock.h"
 #include "korvex/Format.h"
@@ -57,7 +58,7 @@ int cmdCut(int argc, char **argv) {
     const char *path = argv[0];
     std::optional<Position> from, to;
     const char *out = nullptr;
-    bool manifest = false;
+    bool manifest = false, overwrite = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const char *v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -72,12 +73,19 @@ int cmdCut(int argc, char **argv) {
             ++i;
         } else if (a == "--manifest") {
             manifest = true;
+        } else if (a == "--overwrite") {
+            overwrite = true;
         } else {
             return usage(("unknown option " + a).c_str());
         }
     }
     if (!from || !to) return usage("give both --from and --to");
     if (!out) return usage("-o OUT is missing");
+    // Refused before anything is read: the clip (and its manifest) never replace the source, nor
+    // an existing file unless --overwrite says so.
+    const WriteRules rules = WriteRules().Input(path).ReplaceExisting(overwrite);
+    if (!outputAllowed(out, rules)) return kExitFile;
+    if (manifest && !outputAllowed(filecut::ManifestPathFor(out), WriteRules(rules).Input(out))) return kExitFile;
 
     Session s;
     if (int r = s.open(path, true)) return r;
@@ -122,61 +130,41 @@ int cmdCut(int argc, char **argv) {
         std::fprintf(stderr, "korvex-cli: %s: %s\n", path, errorText(SPLAY_OPEN_FILE_ERROR));
         return kExitFile;
     }
-    filecut::CutRequest request;
-    request.range = filecut::RangeFromKeyFrames(startFound ? &startPos : nullptr, endFound ? &endPos : nullptr,
-                                                source.Size());
-    request.nHeaderLength = SPlay_GetFileHeadLength();
-    request.strOutput = out;
-    filecut::CSha256 clipHash;
-    if (manifest) request.onWritten = [&](const std::uint8_t *data, std::size_t size) { clipHash.Update(data, size); };
-    const filecut::CutResult result = filecut::CopyClip(source, request, nullptr);
-    if (result.status != CutStatus::Succeeded) {
-        std::fprintf(stderr, "korvex-cli: %s\n", ascii(filecut::CutStatusText(result.status)->def).c_str());
+    filecut::EvidenceCutRequest request;
+    request.cut.range = filecut::RangeFromKeyFrames(startFound ? &startPos : nullptr, endFound ? &endPos : nullptr,
+                                                    source.Size());
+    request.cut.nHeaderLength = SPlay_GetFileHeadLength();
+    request.cut.strOutput = out;
+    request.cut.bReplaceExisting = overwrite;
+    request.strSourcePath = path;
+    request.strTool = "korvex-cli " KORVEX_VERSION;
+    request.strStreamKey = streamKeyFor(path);
+    request.bManifest = manifest;
+    filecut::ClipFrameNumbers(startFound ? &startPos : nullptr, endFound ? &endPos : nullptr,
+                              SPlay_GetFileTotalFrames(port), request.nFirstFrame, request.nLastFrame);
+    const filecut::EvidenceCutResult result = filecut::CutEvidenceClip(source, request, nullptr);
+    if (result.cut.status != CutStatus::Succeeded) {
+        if (result.cut.writeError != WriteError::None) reportWriteError(out, result.cut.writeError);
+        std::fprintf(stderr, "korvex-cli: %s\n", ascii(filecut::CutStatusText(result.cut.status)->def).c_str());
         return kExitFile;
     }
 
-    const std::uint32_t totalFrames = SPlay_GetFileTotalFrames(port);
-    filecut::ClipFrame first, last;
-    first.nNumber = startFound ? startPos.nFrameNum : 0;
-    last.nNumber = endFound ? endPos.nFrameNum - 1 : (totalFrames ? totalFrames - 1 : 0);
-    first.strTime = frameTime(port, first.nNumber);
-    last.strTime = frameTime(port, last.nNumber);
-    const std::uint64_t headerBytes = result.bHeaderWritten ? request.nHeaderLength : 0;
+    const std::uint64_t headerBytes = result.cut.bHeaderWritten ? request.cut.nHeaderLength : 0;
     std::printf("clip: %s\n", out);
-    std::printf("bytes: %llu\n", static_cast<unsigned long long>(result.nBytesWritten));
+    std::printf("bytes: %llu\n", static_cast<unsigned long long>(result.cut.nBytesWritten));
     std::printf("header: %llu\n", static_cast<unsigned long long>(headerBytes));
-    std::printf("source_range: %llu %llu\n", static_cast<unsigned long long>(result.body.nStart),
-                static_cast<unsigned long long>(result.body.nEnd));
-    std::printf("first_frame: %u %s\n", first.nNumber, first.strTime.empty() ? "none" : first.strTime.c_str());
-    std::printf("last_frame: %u %s\n", last.nNumber, last.strTime.empty() ? "none" : last.strTime.c_str());
+    std::printf("source_range: %llu %llu\n", static_cast<unsigned long long>(result.cut.body.nStart),
+                static_cast<unsigned long long>(result.cut.body.nEnd));
+    const std::string firstTime = frameTime(port, request.nFirstFrame);
+    const std::string lastTime = frameTime(port, request.nLastFrame);
+    std::printf("first_frame: %u %s\n", request.nFirstFrame, firstTime.empty() ? "none" : firstTime.c_str());
+    std::printf("last_frame: %u %s\n", request.nLastFrame, lastTime.empty() ? "none" : lastTime.c_str());
     if (!manifest) return kExitOk;
-
-    filecut::ClipManifest m;
-    m.strTool = "korvex-cli " KORVEX_VERSION;
-    char *absolute = ::realpath(path, nullptr);
-    m.strSourcePath = absolute ? absolute : path;
-    std::free(absolute);
-    m.nSourceSize = source.Size();
-    const std::optional<std::string> sourceHash = filecut::Sha256OfFile(m.strSourcePath);
-    const std::string clipPath = out;
-    m.strClipName = clipPath.substr(clipPath.find_last_of('/') + 1);
-    m.nClipSize = result.nBytesWritten;
-    m.strClipSha256 = clipHash.HexDigest();
-    m.nHeaderBytes = static_cast<std::uint32_t>(headerBytes);
-    m.range = result.body;
-    m.first = first;
-    m.last = last;
-    const std::string manifestPath = filecut::ManifestPathFor(clipPath);
-    if (!sourceHash) {
-        std::fprintf(stderr, "korvex-cli: %s: cannot read the source again for its SHA-256\n", path);
+    if (!result.manifest) {
+        std::fprintf(stderr, "korvex-cli: %s: %s\n", result.strManifestPath.c_str(), result.strManifestError.c_str());
         return kExitFile;
     }
-    m.strSourceSha256 = *sourceHash;
-    if (!filecut::WriteManifest(manifestPath, m)) {
-        std::fprintf(stderr, "korvex-cli: cannot write %s\n", manifestPath.c_str());
-        return kExitFile;
-    }
-    std::printf("manifest: %s\n", manifestPath.c_str());
+    std::printf("manifest: %s\n", result.strManifestPath.c_str());
     return kExitOk;
 }
 

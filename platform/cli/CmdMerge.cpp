@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,8 +30,21 @@ const char *mergeErrorText(int32_t e) {
 }  // namespace
 
 int cmdMerge(int argc, char **argv) {
+    bool overwrite = false;
+    std::vector<char *> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--overwrite") == 0) overwrite = true;
+        else args.push_back(argv[i]);
+    }
+    argc = static_cast<int>(args.size());
+    argv = args.data();
     if (argc < 3) return usage("merge needs an output and at least two recordings");
     const std::string out = argv[0];
+    // Refused before anything is read: never over a recording being merged, never over an
+    // existing file unless --overwrite says so.
+    WriteRules rules = WriteRules().ReplaceExisting(overwrite);
+    for (int i = 1; i < argc; ++i) rules.Input(argv[i]);
+    if (!outputAllowed(out, rules)) return kExitFile;
     korvex::RuntimeLibraries libraries;
     void *module = libraries.Load(merge::kFileEditLibrary);
     if (!module) {

@@ -2,7 +2,6 @@
 // by the recorder's wall-clock time.
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,12 +64,14 @@ int showFrameAt(const char *path, int32_t port, const fmt::AbsTime &when) {
 }  // namespace
 
 int cmdSnapshot(int argc, char **argv) {
+    if (argc < 1) return usage();
     const char *path = argv[0];
     const char *out = nullptr;
     std::string format;
     bool haveFrame = false, haveTime = false;
     std::optional<fmt::AbsTime> at;
     uint32_t frame = 0, ms = 0;
+    bool overwrite = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         const char *v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -94,6 +95,8 @@ int cmdSnapshot(int argc, char **argv) {
             if (!v) return usage("-o needs a file name");
             out = v;
             ++i;
+        } else if (a == "--overwrite") {
+            overwrite = true;
         } else {
             return usage(("unknown option " + a).c_str());
         }
@@ -102,6 +105,8 @@ int cmdSnapshot(int argc, char **argv) {
         return usage("give exactly one of --frame, --time and --at");
     if (format != "bmp" && format != "jpeg" && format != "jpg") return usage("--format must be bmp or jpeg");
     if (!out) return usage("-o OUT is missing");
+    // Refused before the recording is even opened.
+    if (!outputAllowed(out, WriteRules().Input(path).ReplaceExisting(overwrite))) return kExitFile;
     Session s;
     if (int r = s.open(path, at.has_value())) return r;
     const int32_t port = s.port();
@@ -125,22 +130,7 @@ int cmdSnapshot(int argc, char **argv) {
         std::fprintf(stderr, "korvex-cli: %s: %s\n", path, errorText(SPlay_GetLastError(port)));
         return kExitFile;
     }
-    // Written beside the target and renamed, so a failed export never leaves half a picture.
-    const std::string tmp = std::string(out) + ".part";
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        f.write(reinterpret_cast<const char *>(buf.data()), written);
-        if (!f) {
-            std::remove(tmp.c_str());
-            std::fprintf(stderr, "korvex-cli: cannot write %s\n", out);
-            return kExitFile;
-        }
-    }
-    if (std::rename(tmp.c_str(), out) != 0) {
-        std::remove(tmp.c_str());
-        std::fprintf(stderr, "korvex-cli: cannot write %s\n", out);
-        return kExitFile;
-    }
+    if (!writeOutput(out, buf.data(), written, WriteRules().Input(path).ReplaceExisting(overwrite))) return kExitFile;
     std::printf("frame: %u\n", SPlay_GetCurrentFrameNum(port));
     return kExitOk;
 }

@@ -15,6 +15,14 @@
 namespace korvex::cli {
 
 int cmdToAvi(int argc, char **argv) {
+    bool overwrite = false;
+    std::vector<char *> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--overwrite") == 0) overwrite = true;
+        else args.push_back(argv[i]);
+    }
+    argc = static_cast<int>(args.size());
+    argv = args.data();
     if (argc != 2 && argc != 4) return usage("to-avi needs a recording and an AVI file");
     auto para = convert::DialogParameters();
     if (argc == 4) {
@@ -24,6 +32,9 @@ int cmdToAvi(int argc, char **argv) {
         else if (audio == "g711") para[16] = 1;
         else if (audio != "pcm") return usage("--audio takes pcm, g711 or none");
     }
+    // Refused before anything is read: never over the recording, never over an existing file
+    // unless --overwrite says so.
+    if (!outputAllowed(argv[1], WriteRules().Input(argv[0]).ReplaceExisting(overwrite))) return kExitFile;
     korvex::RuntimeLibraries libraries;
     void *module = nullptr;
     for (const char *name : convert::kConvertLibraries) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 
 #include "CliCommon.h"
@@ -86,7 +85,7 @@ int ReadThumbnail(const char *path, int box, RgbPicture &out) {
     return kExitOk;
 }
 
-bool WritePng(const RgbPicture &picture, const std::string &path) {
+bool WritePng(const RgbPicture &picture, const std::string &source, const std::string &path) {
     const AVCodec *codec = avcodec_find_encoder(AV_CODEC_ID_PNG);
     if (!codec) return false;
     std::unique_ptr<AVCodecContext, CodecFree> ctx(avcodec_alloc_context3(codec));
@@ -106,21 +105,9 @@ bool WritePng(const RgbPicture &picture, const std::string &path) {
     if (avcodec_send_frame(ctx.get(), frame.get()) < 0 || avcodec_receive_packet(ctx.get(), packet.get()) < 0)
         return false;
 
-    const std::string tmp = path + ".part";
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        f.write(reinterpret_cast<const char *>(packet->data), packet->size);
-        f.close();
-        if (!f) {
-            std::remove(tmp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
+    // A file manager names the output itself and may write over an older thumbnail; the
+    // recording itself is never replaced.
+    return writeOutput(path, packet->data, static_cast<std::size_t>(packet->size), WriteRules().Input(source));
 }
 
 }  // namespace korvex::cli

@@ -24,8 +24,8 @@ void FitThumbnail(int shownWidth, int shownHeight, int box, int &width, int &hei
 // (kExitOk, or kExitFile with the reason on stderr).
 int ReadThumbnail(const char *path, int box, RgbPicture &out);
 
-// `picture` as a PNG file at `path`, written under a temporary name beside it and renamed when
-// whole; false (nothing left behind) when it cannot be written.
-bool WritePng(const RgbPicture &picture, const std::string &path);
+// `picture` as a PNG file at `path`, by the product's writing rules: never over `source` (the
+// recording), nothing left behind when it cannot be written; false with the reason on stderr.
+bool WritePng(const RgbPicture &picture, const std::string &source, const std::string &path);
 
 }  // namespace korvex::cli

@@ -1,6 +1,6 @@
 // korvex-thumbnail: the thumbnailer file managers run for recordings (korvex-player.thumbnailer):
 //   korvex-thumbnail -s SIZE RECORDING OUTPUT.png
-// Exit status: 0 written, 1 wrong command line, 2 the recording or the PNG failed.
+// Exit status: 0 written, 64 wrong command line, 2 the recording or the PNG failed.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -58,11 +58,11 @@ int main(int argc, char **argv) {
         }
     }
     if (!in || !out) return wrong("a recording and an output file are needed");
+    korvex::RemoveTemporaryFilesOnSignals();
+    // Checked before the recording is read: the thumbnail never takes the recording's place.
+    if (!outputAllowed(out, WriteRules().Input(in))) return kExitFile;
     RgbPicture picture;
     if (int r = ReadThumbnail(in, static_cast<int>(size), picture)) return r;
-    if (!WritePng(picture, out)) {
-        std::fprintf(stderr, "korvex-thumbnail: cannot write %s\n", out);
-        return kExitFile;
-    }
+    if (!WritePng(picture, in, out)) return kExitFile;
     return kExitOk;
 }

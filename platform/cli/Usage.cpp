@@ -17,7 +17,13 @@ void printUsage(std::FILE *to) {
                  "       korvex-cli --help | --version\n"
                  "       --key KEY: the key of an encrypted recording (else the player's stream key)\n"
                  "       --key-file FILE: the key read from FILE (- for standard input), out of sight\n"
-                 "           of the process list, where --key shows it\n");
+                 "           of the process list, where --key shows it\n"
+                 "\n"
+                 "An output is written under a temporary name beside it and takes its name only when\n"
+                 "whole; it never replaces an input, and replaces an existing file only with --overwrite.\n"
+                 "Exit status: 0 done; 1 damaged (verify); 2 a file could not be read, written or used\n"
+                 "(an existing output without --overwrite among them); 3 written, but input was left\n"
+                 "out (merge, to-avi); 64 the command line is wrong.\n");
 }
 
 int usage(const char *msg) {

@@ -19,6 +19,7 @@ int main(int argc, char **argv) {
         return kExitOk;
     }
     if (argc < 2) return usage();
+    korvex::RemoveTemporaryFilesOnSignals();
     // --key KEY or --key-file FILE may stand anywhere after the subcommand; it is taken out
     // before the subcommand reads its arguments.
     std::vector<char *> args;
@@ -28,7 +29,8 @@ int main(int argc, char **argv) {
         if (key || keyFile) {
             if (keyGiven) return usage("--key and --key-file give one key, once");
             keyGiven = true;
-            if (i + 1 >= argc) return usage(key ? "--key needs a key of exactly 16 characters" : "--key-file needs a FILE or -");
+            if (i + 1 >= argc)
+                return usage(key ? "--key needs a key of exactly 16 characters" : "--key-file needs a FILE or -");
             if (key && !setKeyOption(argv[i + 1])) return usage("--key needs a key of exactly 16 characters");
             if (keyFile)
                 if (const int e = setKeyFileOption(argv[i + 1])) return e;

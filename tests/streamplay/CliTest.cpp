@@ -35,7 +35,7 @@ TEST(Cli, InfoKeyframesSnapshotAndExitCodes) {
     EXPECT_EQ(st, 64);
     cli("info /etc/hostname", &st);
     EXPECT_EQ(st, 2);
-    cli("snapshot '" + rec + "' --frame 100000 --format bmp -o '" + out + "'", &st);
+    cli("snapshot '" + rec + "' --frame 100000 --format bmp --overwrite -o '" + out + "'", &st);
     EXPECT_EQ(st, 2);
     EXPECT_EQ(frameNumberInBmp(readFile(out)), 42);  // a failed export leaves the old file alone
 }

@@ -5,13 +5,16 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char **environ;
 
 namespace korvex::test {
 
-ProcessResult runProcess(const std::vector<std::string> &argv) {
+ProcessResult runProcess(const std::vector<std::string> &argv) { return runProcess(argv, nullptr); }
+
+ProcessResult runProcess(const std::vector<std::string> &argv, const std::function<void(pid_t)> &whileRunning) {
   ProcessResult r;
   if (argv.empty()) return r;
   int outPipe[2], errPipe[2];
@@ -36,6 +39,8 @@ ProcessResult runProcess(const std::vector<std::string> &argv) {
   posix_spawn_file_actions_destroy(&actions);
   close(outPipe[1]);
   close(errPipe[1]);
+  std::thread watcher;
+  if (rc == 0 && whileRunning) watcher = std::thread(whileRunning, pid);
   if (rc == 0) {
     pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     std::string *sinks[2] = {&r.out, &r.err};
@@ -61,7 +66,9 @@ ProcessResult runProcess(const std::vector<std::string> &argv) {
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   }
+  if (watcher.joinable()) watcher.join();
   close(outPipe[0]);
   close(errPipe[0]);
   return r;

@@ -17,6 +17,7 @@
 #include "MainWndTexts.h"
 #include "MessageBox.h"
 #include "QtPackResources.h"
+#include "korvex/Version.h"
 
 using korvex::filecut::CutStatus;
 using korvex::lang::LangQString;
@@ -48,6 +49,8 @@ const LangText kTrimmingText{"IDS_FileCutDlg_Trimming", u"Trimming"};
 const LangText kCloseTip{"IDS_Global_Close", u"Close"};
 const LangText kForwardTip{"IDS_FileCutDlg_Forward", u"Forward"};
 const LangText kBackTip{"IDS_FileCutDlg_Back", u"Back"};
+const LangText kManifestFailedText{"IDS_FileCutDlg_ManifestFailed",
+                                   u"The clip was cut, but its manifest could not be written:"};
 
 QString ClockText(std::int32_t s) { return QString::asprintf("%02d:%02d:%02d", s / 3600, s % 3600 / 60, s % 60); }
 
@@ -398,13 +401,19 @@ void CFileCutDlg::OnCut() {
         m_endPos.nFilePosHigh = static_cast<std::uint32_t>(sourceSize >> 32);
         m_endPos.nFrameTime = static_cast<std::uint32_t>(FileLength()) * 1000;
     }
-    korvex::filecut::CutRequest request;
-    request.range = korvex::filecut::RangeFromKeyFrames(&m_startPos, &m_endPos, sourceSize);
-    if (request.range.Bytes() < 1) {
+    // Every clip cut here gets the same evidence manifest as one cut by korvex-cli.
+    korvex::filecut::EvidenceCutRequest request;
+    request.cut.range = korvex::filecut::RangeFromKeyFrames(&m_startPos, &m_endPos, sourceSize);
+    if (request.cut.range.Bytes() < 1) {
         korvex::ShowMessageBox(this, LangQString(*korvex::filecut::CutStatusText(CutStatus::StartNotBeforeEnd)));
         return;
     }
-    request.nHeaderLength = SPlay_GetFileHeadLength();
+    request.cut.nHeaderLength = SPlay_GetFileHeadLength();
+    request.strSourcePath = m_source.Path();
+    request.strTool = std::string("korvex-player ") + korvex::kVersion;
+    request.strStreamKey = m_pOwner->StreamKey();
+    korvex::filecut::ClipFrameNumbers(&m_startPos, endFound ? &m_endPos : nullptr, player->TotalFrames(),
+                                      request.nFirstFrame, request.nLastFrame);
 
     QPointer<CFileCutDlg> alive(this);
     QFileDialog dialog(this);
@@ -416,16 +425,16 @@ void CFileCutDlg::OnCut() {
     // Opening another file while the dialog was up replaces this panel.
     if (!alive || !chosen) return;
     m_strOutputPath = dialog.selectedFiles().first();
-    request.strOutput = QFile::encodeName(m_strOutputPath).toStdString();
+    request.cut.strOutput = QFile::encodeName(m_strOutputPath).toStdString();
     StartCopy(request);
 }
 
-void CFileCutDlg::StartCopy(const korvex::filecut::CutRequest &request) {
+void CFileCutDlg::StartCopy(const korvex::filecut::EvidenceCutRequest &request) {
     m_pProgress = std::make_unique<korvex::filecut::CCutProgress>();
     m_bCopyDone = false;
     m_result = {};
     m_worker = std::thread([this, request, progress = m_pProgress.get()] {
-        m_result = korvex::filecut::CopyClip(m_source, request, progress);
+        m_result = korvex::filecut::CutEvidenceClip(m_source, request, progress);
         m_bCopyDone = true;
     });
     m_pProgressBar->SetPos(0);
@@ -444,8 +453,13 @@ void CFileCutDlg::OnProgressTick() {
     m_worker.join();
     m_timers.Kill(kProgressTimer);
     SetCopyingLook(false);
-    if (const LangText *text = korvex::filecut::CutStatusText(m_result.status))
+    if (const LangText *text = korvex::filecut::CutStatusText(m_result.cut.status))
         korvex::ShowMessageBox(this, LangQString(*text));
+    // The clip stands without its manifest, and the user is told so rather than left to find out.
+    if (m_result.cut.status == CutStatus::Succeeded && !m_result.manifest)
+        korvex::ShowMessageBox(this, LangQString(kManifestFailedText) + QLatin1Char('\n') +
+                                         QString::fromStdString(m_result.strManifestPath + ": " +
+                                                                m_result.strManifestError));
 }
 
 void CFileCutDlg::StopCopy() {

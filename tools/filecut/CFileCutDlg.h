@@ -19,6 +19,7 @@
 #include "CFileCutOwner.h"
 #include "CWindowTimers.h"
 #include "ClipCopier.h"
+#include "EvidenceCut.h"
 #include "CommandIds.h"
 
 class CSkinButton;
@@ -99,7 +100,9 @@ public:
     // The key-frame records and the result of the last cut.
     const SPLAY_FRAME_POS &StartRecord() const { return m_startPos; }
     const SPLAY_FRAME_POS &EndRecord() const { return m_endPos; }
-    const korvex::filecut::CutResult &LastResult() const { return m_result; }
+    const korvex::filecut::CutResult &LastResult() const { return m_result.cut; }
+    // The manifest written beside the last clip (its path and why it is missing, when it is).
+    const korvex::filecut::EvidenceCutResult &LastEvidence() const { return m_result; }
 
     static QString DefaultOutputPath();
 
@@ -131,7 +134,7 @@ private:
     void PauseIfPlaying();
     void OnPreviewTick();
     void OnProgressTick();
-    void StartCopy(const korvex::filecut::CutRequest &request);
+    void StartCopy(const korvex::filecut::EvidenceCutRequest &request);
     void StopCopy();
     void SetCopyingLook(bool copying);
 
@@ -154,7 +157,7 @@ private:
     std::unique_ptr<korvex::filecut::CCutProgress> m_pProgress;
     std::thread m_worker;
     std::atomic<bool> m_bCopyDone{false};
-    korvex::filecut::CutResult m_result;
+    korvex::filecut::EvidenceCutResult m_result;
 
     QLabel *m_pTitle = nullptr;
     CSkinButton *m_pClose = nullptr;

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "korvex/TemporaryFile.h"
+#include "korvex/TestHooks.h"
 #include "korvex/Format.h"
 #include "korvex/FreeSpace.h"
 
@@ -90,6 +91,10 @@ bool CClipSource::IsSameFile(const std::string &path) const {
 }
 
 bool CClipSource::ReadAt(std::uint64_t offset, void *buffer, std::size_t size) const {
+    if (testhooks::ReadFails(offset, size)) {
+        errno = EIO;
+        return false;
+    }
     auto *p = static_cast<std::uint8_t *>(buffer);
     while (size > 0) {
         const ssize_t n = ::pread(m_fd, p, size, static_cast<off_t>(offset));
@@ -123,15 +128,16 @@ CutResult CopyClip(const CClipSource &source, const CutRequest &request, CCutPro
     // Free space: more than the bytes to copy and the header is needed.
     if (FreeDiskBytes(request.strOutput) <= static_cast<std::uint64_t>(n) + h) return fail(CutStatus::DiskNotEnough);
     if (!source.IsOpen()) return fail(CutStatus::ReadFailed);
-    // Creating the clip anew over the source would destroy the recording it comes from; a
-    // folder cannot become a clip either.
-    struct stat st {};
-    if (request.strOutput.empty() || source.IsSameFile(request.strOutput) ||
-        (::stat(request.strOutput.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
+    // Creating the clip over the source would destroy the recording it comes from (the open
+    // file is asked too: its path may have been renamed since it was opened).
+    if (source.IsSameFile(request.strOutput)) {
+        result.writeError = WriteError::TargetIsInput;
         return fail(CutStatus::CreateFileFailed);
-
-    CTemporaryFile clip(request.strOutput);
+    }
+    CTemporaryFile clip(request.strOutput,
+                        WriteRules().Input(source.Path()).ReplaceExisting(request.bReplaceExisting));
     result.strTempFile = clip.Path();
+    result.writeError = clip.Error();
     if (!clip.IsOpen()) return fail(CutStatus::CreateFileFailed);
     std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[kTransferBytes]);
     if (!buffer) return fail(CutStatus::AllocMemFailed);
@@ -176,7 +182,10 @@ CutResult CopyClip(const CClipSource &source, const CutRequest &request, CCutPro
 
     if (progress && progress->CancelRequested()) return fail(CutStatus::Cancelled);
     // A clip that could not be flushed or renamed is not there: the write is what failed.
-    if (!clip.Commit()) return fail(CutStatus::WriteFailed);
+    if (!clip.Commit()) {
+        result.writeError = clip.Error();
+        return fail(CutStatus::WriteFailed);
+    }
     result.status = CutStatus::Succeeded;
     return result;
 }

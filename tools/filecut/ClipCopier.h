@@ -20,6 +20,7 @@
 
 #include "LangText.h"
 #include "StreamPlay.h"
+#include "korvex/TemporaryFile.h"
 
 namespace korvex::filecut {
 
@@ -33,7 +34,8 @@ enum class CutStatus {
     Succeeded,
     StartNotBeforeEnd,  // the end key frame is not after the start key frame
     DiskNotEnough,      // free space <= bytes to copy + header length
-    CreateFileFailed,   // the output cannot be created, or names the source or a folder
+    CreateFileFailed,   // the output cannot be created, or names the source, a folder, or a
+                        // file that may not be replaced
     AllocMemFailed,     // no copy buffer
     ReadFailed,
     WriteFailed,        // a write, or flushing the finished clip and renaming it, failed
@@ -98,6 +100,7 @@ struct CutRequest {
     ClipRange range;
     std::uint32_t nHeaderLength = 0;  // the playback library's file header length
     std::string strOutput;
+    bool bReplaceExisting = true;  // false: an existing output is refused (the command line)
     // Sees every byte written to the clip, in order (korvex-cli hashes the clip with it).
     std::function<void(const std::uint8_t *, std::size_t)> onWritten;
 };
@@ -112,6 +115,7 @@ struct CutResult {
     CopyPlan plan;                    // the body: whole blocks and the tail
     std::uint64_t nBytesWritten = 0;  // header and body
     std::string strTempFile;          // the temporary name used (gone when the cut ends)
+    WriteError writeError = WriteError::None;  // why the output was refused or not written
 };
 
 class CCutProgress {

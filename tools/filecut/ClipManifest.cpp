@@ -24,8 +24,14 @@ constexpr std::size_t kChunkBytes = 1 << 20;
 constexpr std::uintmax_t kMaxManifestBytes = 1 << 20;
 constexpr const char *kFormat = "korvex-clip-manifest";
 
-json frameJson(const ClipFrame &frame) {
-    return {{"number", frame.nNumber}, {"time", frame.strTime.empty() ? json(nullptr) : json(frame.strTime)}};
+json timeJson(const std::string &time) { return time.empty() ? json(nullptr) : json(time); }
+
+json frameJson(const ClipFrame &frame) { return {{"number", frame.nNumber}, {"time", timeJson(frame.strTime)}}; }
+
+bool readTime(const json &j, std::string &time) {
+    if (!j.is_null() && !j.is_string()) return false;
+    time = j.is_string() ? j.get<std::string>() : std::string();
+    return true;
 }
 
 bool readFrame(const json &j, ClipFrame &frame) {
@@ -97,7 +103,11 @@ std::string ManifestToJson(const ClipManifest &m) {
         {"format", kFormat},
         {"version", ClipManifest::kVersion},
         {"tool", m.strTool},
-        {"source", {{"path", m.strSourcePath}, {"size", m.nSourceSize}, {"sha256", m.strSourceSha256}}},
+        {"source",
+         {{"path", m.strSourcePath},
+          {"size", m.nSourceSize},
+          {"sha256", m.strSourceSha256},
+          {"recorder_time", {{"first", timeJson(m.sourceTimes.strFirst)}, {"last", timeJson(m.sourceTimes.strLast)}}}}},
         {"clip", {{"file", m.strClipName}, {"size", m.nClipSize}, {"sha256", m.strClipSha256}}},
         {"bytes",
          {{"header", m.nHeaderBytes}, {"source_start", m.range.nStart}, {"source_end", m.range.nEnd}}},
@@ -123,6 +133,12 @@ std::optional<ClipManifest> ManifestFromJson(const std::string &text, std::strin
         m.strSourcePath = source.at("path").get<std::string>();
         m.nSourceSize = source.at("size").get<std::uint64_t>();
         m.strSourceSha256 = source.at("sha256").get<std::string>();
+        if (source.contains("recorder_time")) {
+            const json &times = source.at("recorder_time");
+            if (!times.is_object() || !readTime(times.value("first", json(nullptr)), m.sourceTimes.strFirst) ||
+                !readTime(times.value("last", json(nullptr)), m.sourceTimes.strLast))
+                return bad("the source's recorder times are malformed");
+        }
         const json &clip = j.at("clip");
         m.strClipName = clip.at("file").get<std::string>();
         m.nClipSize = clip.at("size").get<std::uint64_t>();
@@ -142,10 +158,11 @@ std::optional<ClipManifest> ManifestFromJson(const std::string &text, std::strin
     }
 }
 
-bool WriteManifest(const std::string &path, const ClipManifest &manifest) {
+WriteError WriteManifest(const std::string &path, const ClipManifest &manifest, const WriteRules &rules) {
     const std::string text = ManifestToJson(manifest);
-    CTemporaryFile file(path);
-    return file.IsOpen() && file.Write(text.data(), text.size()) && file.Commit();
+    CTemporaryFile file(path, rules);
+    if (file.IsOpen() && file.Write(text.data(), text.size()) && file.Commit()) return WriteError::None;
+    return file.Error() == WriteError::None ? WriteError::WriteFailed : file.Error();
 }
 
 // ---- the check -------------------------------------------------------------------------------

@@ -1,14 +1,15 @@
 #pragma once
-// The evidence manifest korvex-cli writes beside a clip (CLIP.manifest.json), and its check:
-// where the clip came from (the source's path, size and SHA-256), what it is (its size and
-// SHA-256), which bytes of the source it holds, the frames it spans with their recorder times,
-// and the tool that cut it. VerifyClip re-reads the clip, and the source when it is still
+// The evidence manifest written beside every clip cut with one (CLIP.manifest.json), and its
+// check: where the clip came from (the source's path, size, SHA-256 and recorder-time range),
+// what it is (its size and SHA-256), which bytes of the source it holds, the frames it spans
+// with their recorder times, and the tool that cut it. VerifyClip re-reads the clip, and the source when it is still
 // there, and says whether they still are what the manifest records. No Qt.
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "ClipCopier.h"
+#include "korvex/TemporaryFile.h"
 
 namespace korvex::filecut {
 
@@ -36,6 +37,12 @@ struct ClipFrame {
     std::string strTime;  // recorder time "YYYY-MM-DD HH:MM:SS.mmm"; empty when there is none
 };
 
+// The recorder times of the whole source, its first and last frames' (empty when none).
+struct SourceTimes {
+    std::string strFirst;
+    std::string strLast;
+};
+
 struct ClipManifest {
     static constexpr int kVersion = 1;
 
@@ -43,6 +50,7 @@ struct ClipManifest {
     std::string strSourcePath;    // absolute
     std::uint64_t nSourceSize = 0;
     std::string strSourceSha256;
+    SourceTimes sourceTimes;      // absent from manifests written before it was recorded
     std::string strClipName;      // the clip's file name; the manifest lies beside it
     std::uint64_t nClipSize = 0;
     std::string strClipSha256;
@@ -58,8 +66,8 @@ std::string ManifestPathFor(const std::string &clipPath);
 std::string ManifestToJson(const ClipManifest &manifest);
 // Nothing, with the reason in `error`, when the text is not a manifest of this version.
 std::optional<ClipManifest> ManifestFromJson(const std::string &text, std::string *error);
-// Written under a temporary name and renamed, as clips are.
-bool WriteManifest(const std::string &path, const ClipManifest &manifest);
+// Written by the product's writing rules, as clips are; `rules` names the source and the clip.
+WriteError WriteManifest(const std::string &path, const ClipManifest &manifest, const WriteRules &rules);
 
 struct VerifyReport {
     std::string strError;         // why the manifest or the clip could not be read at all

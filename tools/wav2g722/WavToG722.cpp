@@ -13,6 +13,7 @@
 #include "CWavReader.h"
 #include "G7221.h"
 #include "korvex/DebugOutput.h"
+#include "korvex/TemporaryFile.h"
 
 namespace korvex::wav2g722 {
 namespace {
@@ -22,6 +23,7 @@ static_assert(std::endian::native == std::endian::little, "WAV samples are read 
 constexpr int kCoderRate = CSampleRateConverter::kOutputRate;
 constexpr std::size_t kResampleFrames = 4096;
 constexpr int kWavHeaderBytes = 44;
+constexpr std::size_t kTargetWriteBytes = 64 * 1024;
 
 struct FileCloser {
     void operator()(std::FILE *f) const { std::fclose(f); }
@@ -102,10 +104,12 @@ ConversionStatus resampleInto(CWavReader &source, std::FILE *out, CConversionPro
     return ConversionStatus::Succeeded;
 }
 
-// Codes the open 16 kHz mono input into `target`; progress runs 50 to 99.
-ConversionStatus code(CWavReader &input, const std::string &target, int bitRate, ConversionReport &report,
+// Codes the open 16 kHz mono input into `target`, written by the product's writing rules (the
+// target takes its name only when whole; a failure or cancel leaves an older one as it was);
+// progress runs 50 to 99.
+ConversionStatus code(CWavReader &input, const ConversionRequest &request, ConversionReport &report,
                       CConversionProgress *progress) {
-    const G7221_PARAM param{kCoderRate, 1, bitRate};
+    const G7221_PARAM param{kCoderRate, 1, request.nBitRate};
     G7221_MEM mem{};
     if (G7221_EncGetMemSize(&param, &mem) != G7221_OK) return ConversionStatus::Failed;
     // aligned_alloc takes whole alignment units.
@@ -116,10 +120,18 @@ ConversionStatus code(CWavReader &input, const std::string &target, int bitRate,
     void *encoder = nullptr;
     if (G7221_EncCreate(&param, &mem, &encoder) != G7221_OK) return ConversionStatus::Failed;
 
-    File out(std::fopen(target.c_str(), "wb"));
-    if (!out) return ConversionStatus::Failed;
+    CTemporaryFile out(request.strTarget, TargetRules(request));
+    report.targetError = out.Error();
+    if (!out.IsOpen()) return ConversionStatus::Failed;
     std::uint8_t block[G7221_BLOCK_PCM_BYTES];
     std::uint8_t frames[2 * G7221_BLOCK_PCM_BYTES / 8];
+    std::vector<std::uint8_t> pending;  // frames are small: written out in larger pieces
+    pending.reserve(kTargetWriteBytes);
+    auto flush = [&] {
+        const bool ok = out.Write(pending.data(), pending.size());
+        pending.clear();
+        return ok;
+    };
     for (;;) {
         if (progress && progress->CancelRequested()) return ConversionStatus::Cancelled;
         const std::size_t got = input.Read(block, sizeof block);
@@ -129,21 +141,33 @@ ConversionStatus code(CWavReader &input, const std::string &target, int bitRate,
         std::memset(block + (got & ~std::size_t{1}), 0, sizeof block - (got & ~std::size_t{1}));
         G7221_ENC_PROC proc{block, sizeof block, frames, sizeof frames, 0, 0};
         if (G7221_Encode(encoder, &proc) != G7221_OK) return ConversionStatus::Failed;
-        if (!writeAll(out.get(), frames, proc.nOutputBytes)) return ConversionStatus::Failed;
+        pending.insert(pending.end(), frames, frames + proc.nOutputBytes);
+        if (pending.size() >= kTargetWriteBytes && !flush()) {
+            report.targetError = out.Error();
+            return ConversionStatus::Failed;
+        }
         report.nBytesWritten += proc.nOutputBytes;
         report.nShortFrames += proc.nShortFrames;
         if (progress && input.DataBytes())
             progress->SetPercent(50 + static_cast<int>(49 * input.BytesRead() / input.DataBytes()));
     }
-    if (std::fflush(out.get()) != 0) return ConversionStatus::Failed;
-    return ConversionStatus::Succeeded;
+    const bool written = flush() && out.Commit();
+    report.targetError = out.Error();
+    return written ? ConversionStatus::Succeeded : ConversionStatus::Failed;
 }
 
 }  // namespace
 
+WriteRules TargetRules(const ConversionRequest &request) {
+    return WriteRules().Input(request.strSource).ReplaceExisting(request.bReplaceExisting);
+}
+
 ConversionReport ConvertWavToG722(const ConversionRequest &request, CConversionProgress *progress) {
     ConversionReport report;
     if (progress) progress->SetPercent(0);
+    // The target is refused before anything is read or created.
+    report.targetError = CheckWriteTarget(request.strTarget, TargetRules(request));
+    if (report.targetError != WriteError::None) return report;
 
     CWavReader source;
     if (source.Open(request.strSource) != CWavReader::OpenResult::Ok) return report;
@@ -181,8 +205,7 @@ ConversionReport ConvertWavToG722(const ConversionRequest &request, CConversionP
     CWavReader coderInput;
     report.status = ConversionStatus::Failed;
     if (coderInput.Open(input) != CWavReader::OpenResult::Ok) return report;
-    report.status = code(coderInput, request.strTarget, request.nBitRate, report, progress);
-    if (report.status == ConversionStatus::Cancelled) std::remove(request.strTarget.c_str());
+    report.status = code(coderInput, request, report, progress);
     if (report.status == ConversionStatus::Succeeded && progress) progress->SetPercent(100);
     return report;
 }

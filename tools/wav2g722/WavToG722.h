@@ -10,13 +10,15 @@
 #include <cstdint>
 #include <string>
 
+#include "korvex/TemporaryFile.h"
+
 namespace korvex::wav2g722 {
 
 enum class ConversionStatus {
     Succeeded,
     Failed,         // unreadable or unsuitable source, or the target could not be written
     NotSixteenBit,  // the source's samples are not 16-bit
-    Cancelled,      // stopped on request; the partial target is removed
+    Cancelled,      // stopped on request; nothing is left of the partial target
 };
 
 struct ConversionRequest {
@@ -24,6 +26,7 @@ struct ConversionRequest {
     std::string strTarget;
     int nBitRate = 16000;        // 16000, 24000 or 32000
     std::string strTempFolder;   // empty: $TMPDIR, else /tmp
+    bool bReplaceExisting = true;  // false: an existing target is refused (the command line)
 };
 
 struct ConversionReport {
@@ -32,6 +35,7 @@ struct ConversionReport {
     std::uint64_t nReads = 0;    // blocks read from the coder's input
     std::uint64_t nBytesWritten = 0;
     std::uint32_t nShortFrames = 0;  // frames whose coefficients did not all fit
+    WriteError targetError = WriteError::None;  // why the target was refused or not written
 };
 
 class CConversionProgress {
@@ -45,6 +49,10 @@ private:
     std::atomic<int> m_nPercent{0};
     std::atomic<bool> m_bCancel{false};
 };
+
+// What the target of `request` must respect: never one of its inputs, and never an existing
+// file unless the request allows it.
+WriteRules TargetRules(const ConversionRequest &request);
 
 // Runs the whole conversion; `progress` (may be null) goes from 0 to 100, the first half for
 // the sample-rate conversion and the second for the coding.

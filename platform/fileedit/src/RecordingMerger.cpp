@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "FileEdit.h"
@@ -32,13 +31,12 @@ bool writeAll(int fd, const std::uint8_t *p, std::size_t n) {
 // Fills up to n bytes; the count read, or -1 on an error.
 ssize_t readFull(int fd, std::uint8_t *p, std::size_t n) {
     korvex::testhooks::WaitWhileStalled();
-    if (std::getenv("KORVEX_TEST_READ_ERROR_AT")) {
-        struct stat st {};
-        const off_t at = ::lseek(fd, 0, SEEK_CUR);
-        if (at >= 0 && ::fstat(fd, &st) == 0 && st.st_size > at &&
-            korvex::testhooks::ReadFails(static_cast<std::uint64_t>(at),
-                                         std::min<std::size_t>(n, static_cast<std::size_t>(st.st_size - at))))
-            return -1;
+    struct stat st {};
+    if (const off_t at = ::lseek(fd, 0, SEEK_CUR); at >= 0 && ::fstat(fd, &st) == 0 && st.st_size > at &&
+        korvex::testhooks::ReadFails(static_cast<std::uint64_t>(at),
+                                     std::min<std::size_t>(n, static_cast<std::size_t>(st.st_size - at)))) {
+        errno = EIO;
+        return -1;
     }
     std::size_t got = 0;
     while (got < n) {
@@ -69,7 +67,7 @@ private:
 
 // The temporary output beside the final name: removed unless committed.
 struct RecordingMerger::Output {
-    explicit Output(const std::string &finalPath) : file(finalPath), fd(file.Fd()) {}
+    Output(const std::string &finalPath, const korvex::WriteRules &rules) : file(finalPath, rules), fd(file.Fd()) {}
     korvex::CTemporaryFile file;
     const int fd;
 };
@@ -99,15 +97,11 @@ std::int32_t RecordingMerger::run(const std::string &outPath) {
     framesBefore_ = 0;
 
     // Replacing a listed recording by the merge would lose it.
-    struct stat target {};
-    if (::stat(outPath.c_str(), &target) == 0)
-        for (const MergeSource &s : sources_) {
-            struct stat st {};
-            if (::stat(s.path.c_str(), &st) == 0 && st.st_dev == target.st_dev && st.st_ino == target.st_ino)
-                return FILE_EDIT_ERR_SAME_FILE;
-        }
+    korvex::WriteRules rules;
+    for (const MergeSource &s : sources_) rules.Input(s.path);
+    if (korvex::CheckWriteTarget(outPath, rules) == korvex::WriteError::TargetIsInput) return FILE_EDIT_ERR_SAME_FILE;
 
-    Output out(outPath);
+    Output out(outPath, rules);
     if (!out.file.IsOpen()) return FILE_EDIT_ERR_WRITE;
     // One header: the first recording's, in the clear (encrypted sources are never listed).
     korvex::fmt::FileHeader header = sources_.front().header;

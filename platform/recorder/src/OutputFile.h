@@ -1,11 +1,16 @@
 #pragma once
-// The recording being written: a temporary file beside the destination that replaces it only
-// when complete (flushed to disk, then renamed). Until commit() succeeds the destination is
-// untouched, and the temporary file is removed when the object goes away uncommitted.
+// The recording being written, by the product's one writing rule (korvex/TemporaryFile.h): a
+// temporary file beside the destination that replaces it only when complete (flushed to disk,
+// then renamed). Until commit() succeeds the destination is untouched, the temporary file is
+// removed when the object goes away uncommitted, and a destination that is the recorder's own
+// input (by any path or link) is refused before anything is created.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "korvex/TemporaryFile.h"
 
 namespace korvex::rec {
 
@@ -16,7 +21,7 @@ public:
   OutputFile(const OutputFile &) = delete;
   OutputFile &operator=(const OutputFile &) = delete;
 
-  bool open(const std::string &destination, std::string &error);
+  bool open(const std::string &destination, const WriteRules &rules, std::string &error);
   bool write(const std::uint8_t *p, std::size_t n, std::string &error);
   bool write(const std::vector<std::uint8_t> &v, std::string &error) { return write(v.data(), v.size(), error); }
   bool commit(std::string &error);
@@ -25,9 +30,8 @@ public:
 
 private:
   bool flush(std::string &error);
-  bool writeAll(const std::uint8_t *p, std::size_t n, std::string &error);
-  int fd_ = -1;
-  std::string destination_, temporary_;
+  std::unique_ptr<CTemporaryFile> file_;
+  std::string destination_;
   std::vector<std::uint8_t> buffer_;
   std::uint64_t written_ = 0;
 };

@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -279,11 +280,20 @@ bool writeRecording(const RecorderOptions &o, std::string &error) {
     header.keyCheck = cipher->keyCheck(header.nonce);
   }
 
+  // Appending goes to the recording itself: through a symbolic link, the file it points to is
+  // the one that grows (the link stays a link).
+  std::string destination = o.output;
+  if (o.append) {
+    if (char *real = ::realpath(o.output.c_str(), nullptr)) {
+      destination = real;
+      std::free(real);
+    }
+  }
   OutputFile out;
-  if (!out.open(o.output, error)) return false;
+  if (!out.open(destination, WriteRules().Input(o.input), error)) return false;
   if (o.append) {
     // The recording there is copied first; it is replaced only once the whole is written.
-    const int fd = ::open(o.output.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(destination.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
       error = "cannot read the recording to append to: " + o.output;
       return false;

@@ -2,6 +2,7 @@
 // Exit status: 0 written, 1 usage error, 2 input, output or encoder error.
 #include "Options.h"
 #include "Recorder.h"
+#include "korvex/TemporaryFile.h"
 #include "korvex/Version.h"
 
 #include <csignal>
@@ -32,6 +33,9 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "korvex-rec: %s (see --help)\n", parsed.error.c_str());
     return 1;
   }
+  // SIGINT and SIGTERM stop the recording between frames (its temporary file is removed as it
+  // unwinds); any other ending signal removes the temporary file on the spot.
+  korvex::RemoveTemporaryFilesOnSignals();
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
   av_log_set_level(AV_LOG_ERROR);

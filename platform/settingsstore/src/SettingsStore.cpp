@@ -12,6 +12,7 @@
 
 #include "SettingsFile.h"
 #include "korvex/DebugOutput.h"
+#include "korvex/TemporaryFile.h"
 
 namespace korvex {
 namespace fs = std::filesystem;
@@ -77,17 +78,6 @@ ReadResult readValues(const fs::path &file, settingsfile::Values &values) {
     if (!parsed) return ReadResult::Damaged;
     values = std::move(*parsed);
     return ReadResult::Ok;
-}
-
-bool writeAll(int fd, const std::string &data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 // Keeps a damaged file under a new name before it is replaced. A hard link keeps the very
@@ -196,17 +186,9 @@ bool SettingsStore::write(const std::string &name, const SettingValue &value) {
     values[name] = value;
     const std::string data = settingsfile::serialize(values);
 
-    std::string tmpl = (m_folder / (std::string(kFileName) + ".XXXXXX")).string();
-    Fd fd(::mkostemp(tmpl.data(), O_CLOEXEC));
-    if (fd.get() < 0) return false;
-    bool ok = ::fchmod(fd.get(), 0600) == 0 && writeAll(fd.get(), data) && ::fsync(fd.get()) == 0;
-    fd.reset();
-    if (!ok || ::rename(tmpl.c_str(), file.c_str()) != 0) {
-        ::unlink(tmpl.c_str());
-        return false;
-    }
-    if (Fd dir(::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir.get() >= 0)
-        ::fsync(dir.get());
+    // Private (it may hold the stream key), and by the product's one writing rule.
+    CTemporaryFile out(file.string(), WriteRules().Mode(0600));
+    if (!out.Write(data.data(), data.size()) || !out.Commit()) return false;
     m_values = std::move(values);
     m_bDamaged = false;
     return true;

@@ -1,41 +1,27 @@
 #pragma once
-// Faults of the disk on demand, for tests of what the readers of recordings do when the disk
-// fails or stops answering (the merge library's reads and the demuxers' FileReader). Both are
-// switched on by environment variables, set by a test before it starts the work (and so seen
-// by the libraries loaded at run time and by korvex-cli alike); unset, each costs one getenv
+// Faults that the test suite injects into real runs of the programs through the environment, so
+// that what a user meets on a failing disk can be shown on a healthy one. Unset (as always
+// outside the tests) each costs one look at the environment per process, the stall one look
 // per block read.
 //
-//   KORVEX_TEST_READ_ERROR_AT=N   a read that reaches byte N of a file fails with EIO
-//   KORVEX_TEST_STALL_WHILE=PATH  every block read waits while the file PATH exists, as on a
-//                                 disk that does not answer; removing the file releases them
-//
-// Never set in use: nothing of the product sets or documents them for users.
-#include <unistd.h>
-
-#include <cerrno>
-#include <chrono>
+//   KORVEX_TEST_WRITE_STALL_MS=N   the first write into every output waits N ms (a stalled
+//                                  disk; long enough to interrupt the program in the middle)
+//   KORVEX_TEST_READ_ERROR_AT=N    a read of input that reaches byte offset N fails (a bad
+//                                  sector under the input)
+//   KORVEX_TEST_STALL_WHILE=PATH   every block read of a recording (the merge's, the demuxers')
+//                                  waits while the file PATH exists, as on a disk that does not
+//                                  answer; removing the file releases them
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <thread>
 
 namespace korvex::testhooks {
 
-// True (and errno EIO) when a read of n bytes at `offset` is to fail.
-inline bool ReadFails(std::uint64_t offset, std::size_t n) {
-    const char *at = std::getenv("KORVEX_TEST_READ_ERROR_AT");
-    if (!at || !*at) return false;
-    char *end = nullptr;
-    const unsigned long long limit = std::strtoull(at, &end, 10);
-    if (*end || offset + n <= limit) return false;
-    errno = EIO;
-    return true;
-}
-
-// Returns once the stall file is gone (at once when none is named).
-inline void WaitWhileStalled() {
-    const char *path = std::getenv("KORVEX_TEST_STALL_WHILE");
-    if (!path || !*path) return;
-    while (::access(path, F_OK) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-}
+// The stall before the first write of an output, in milliseconds; 0 when none is asked for.
+int WriteStallMs();
+// Whether a read of `size` bytes at `offset` of an input is to fail.
+bool ReadFails(std::uint64_t offset, std::size_t size);
+// Returns once the stall file is gone (at once when none is named). Read at every call, so a
+// test can name it after the process has started reading.
+void WaitWhileStalled();
 
 }  // namespace korvex::testhooks
