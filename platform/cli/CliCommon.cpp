@@ -45,9 +45,10 @@ int setKeyFileOption(const char *path) {
     if (key.size() >= 1 && key.back() == '\r') key.pop_back();
     const bool printable = std::all_of(key.begin(), key.end(), [](char c) { return c >= ' ' && c < 0x7F; });
     if (key.size() != 16 || !printable) {
-        usage(("--key-file " + std::string(path) +
-               " must hold a key of exactly 16 characters (a line end after it allowed) and nothing else")
-                  .c_str());
+        std::fprintf(stderr,
+                     "korvex-cli: --key-file %s must hold a key of exactly 16 characters (a line end after it "
+                     "allowed) and nothing else\n",
+                     path);
         return kExitUsage;
     }
     gKeyOption = key;

@@ -76,8 +76,8 @@ bool parseNumber(const char *s, uint32_t &out);
 bool setKeyOption(const char *key);
 // --key-file FILE ("-": standard input), which keeps the key out of the process list: the file
 // holds the 16 characters, a line end after them allowed. kExitOk, kExitFile when the file
-// cannot be read, kExitUsage when it holds anything but a key; the message is on stderr and
-// never shows the file's contents.
+// cannot be read, kExitUsage when it holds anything but a key; the message (never the file's
+// contents) is on stderr, the usage is left to the caller.
 int setKeyFileOption(const char *path);
 std::string streamKey();
 // streamKey() when the file at `path` is an encrypted recording, else nothing (the settings

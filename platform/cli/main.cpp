@@ -33,7 +33,7 @@ int main(int argc, char **argv) {
                 return usage(key ? "--key needs a key of exactly 16 characters" : "--key-file needs a FILE or -");
             if (key && !setKeyOption(argv[i + 1])) return usage("--key needs a key of exactly 16 characters");
             if (keyFile)
-                if (const int e = setKeyFileOption(argv[i + 1])) return e;
+                if (const int e = setKeyFileOption(argv[i + 1])) return e == kExitUsage ? usage() : e;
             ++i;
         } else {
             args.push_back(argv[i]);
