@@ -105,6 +105,15 @@ std::string timeText(int32_t port) {
     return buf;
 }
 
+std::vector<char *> takeFlag(int argc, char **argv, const char *flag, bool &present) {
+    std::vector<char *> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], flag) == 0) present = true;
+        else rest.push_back(argv[i]);
+    }
+    return rest;
+}
+
 bool parseNumber(const char *s, uint32_t &out) {
     if (!s || !*s) return false;
     char *end = nullptr;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "StreamPlay.h"
 #include "korvex/TemporaryFile.h"
@@ -62,6 +63,9 @@ private:
 
 // "YYYY-MM-DD HH:MM:SS.mmm" of the shown frame, "none" when the stream carries no time.
 std::string timeText(int32_t port);
+
+// The arguments without `flag`, wherever it stands; `present` says whether it was there.
+std::vector<char *> takeFlag(int argc, char **argv, const char *flag, bool &present);
 
 // A whole number 0..4294967295.
 bool parseNumber(const char *s, uint32_t &out);
