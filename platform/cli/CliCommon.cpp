@@ -151,6 +151,15 @@ std::string leftOutText(std::uint64_t from, std::uint64_t to, std::uint32_t firs
     return text;
 }
 
+std::vector<char *> takeFlag(int argc, char **argv, const char *flag, bool &present) {
+    std::vector<char *> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], flag) == 0) present = true;
+        else rest.push_back(argv[i]);
+    }
+    return rest;
+}
+
 bool parseNumber(const char *s, uint32_t &out) {
     if (!s || !*s) return false;
     char *end = nullptr;

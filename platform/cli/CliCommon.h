@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "StreamPlay.h"
 #include "korvex/TemporaryFile.h"
@@ -66,6 +67,9 @@ std::string timeText(int32_t port);
 // "bytes 1000-3999 frames 25-27" for bytes [from, to) of an input and its frames numbered from 0
 // ("frames none" when no whole frame was lost): how merge and to-avi list what they left out.
 std::string leftOutText(std::uint64_t from, std::uint64_t to, std::uint32_t firstFrame, std::uint32_t frameCount);
+
+// The arguments without `flag`, wherever it stands; `present` says whether it was there.
+std::vector<char *> takeFlag(int argc, char **argv, const char *flag, bool &present);
 
 // A whole number 0..4294967295.
 bool parseNumber(const char *s, uint32_t &out);

@@ -31,11 +31,7 @@ const char *mergeErrorText(int32_t e) {
 
 int cmdMerge(int argc, char **argv) {
     bool overwrite = false;
-    std::vector<char *> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--overwrite") == 0) overwrite = true;
-        else args.push_back(argv[i]);
-    }
+    std::vector<char *> args = takeFlag(argc, argv, "--overwrite", overwrite);
     argc = static_cast<int>(args.size());
     argv = args.data();
     if (argc < 3) return usage("merge needs an output and at least two recordings");

@@ -16,11 +16,7 @@ namespace korvex::cli {
 
 int cmdToAvi(int argc, char **argv) {
     bool overwrite = false;
-    std::vector<char *> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--overwrite") == 0) overwrite = true;
-        else args.push_back(argv[i]);
-    }
+    std::vector<char *> args = takeFlag(argc, argv, "--overwrite", overwrite);
     argc = static_cast<int>(args.size());
     argv = args.data();
     if (argc != 2 && argc != 4) return usage("to-avi needs a recording and an AVI file");

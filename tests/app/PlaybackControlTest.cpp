@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -385,6 +386,24 @@ TEST_F(Capture, NeedsMoreFreeBytesThanTheBufferAndFailsCleanly) {
     m_dlg->OnCommand(ID_TOOL_CAPTURE);
     EXPECT_EQ(m_dlg->PicText(), "Capture Failed");
     EXPECT_FALSE(std::filesystem::exists(m_single.path() / "missing"));
+}
+
+// A capture never takes the open recording's place, even when the name it picks is a link to it.
+TEST_F(Capture, NeverReplacesTheOpenRecording) {
+    const std::string recording = ShortRecording();
+    const std::string before = Bytes(recording);
+    const std::time_t now = std::time(nullptr);
+    for (std::time_t t = now - 1; t <= now + 5; ++t) {
+        std::tm local{};
+        localtime_r(&t, &local);
+        char name[64];
+        std::strftime(name, sizeof name, "capture_%Y%m%d_%H%M%S_00.bmp", &local);
+        std::filesystem::create_symlink(recording, m_single.path() / name);
+    }
+    m_dlg->OnCommand(ID_TOOL_CAPTURE);
+    EXPECT_EQ(m_dlg->PicText(), "Capture Failed");
+    EXPECT_EQ(Bytes(recording), before);
+    for (const auto &f : Files(m_single)) EXPECT_TRUE(std::filesystem::is_symlink(f)) << f;
 }
 
 TEST_F(Capture, ContinuousWhilePausedSavesTheSameStillOnceASecondUntilASingleCapture) {

@@ -82,6 +82,9 @@ std::string WavFile(const std::string &path) {
 
 // One folder of inputs per test, and the files the rows compare against.
 class WriterRules : public ::testing::Test {
+public:
+    std::string Path(const std::string &name) const { return m_dir + "/" + name; }
+
 protected:
     void SetUp() override {
         m_dir = korvex::test::tempPath("-writers");
@@ -91,11 +94,15 @@ protected:
         fs::copy_file(rec, Path("a.mp4"));
         fs::copy_file(rec, Path("b.mp4"));
         WavFile(Path("a.wav"));
+        // korvex-rec's input: a video file as a camera's export might be.
+        ASSERT_EQ(runProcess({"ffmpeg", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=25", "-t",
+                              "1", "-c:v", "mpeg4", Path("a.avi")})
+                      .status,
+                  0);
         WriteAll(Path("unrelated.bin"), std::string(5000, 'u'));
-        for (const std::string &name : {"a.mp4", "b.mp4", "a.wav", "unrelated.bin"}) m_hashes[name] = Sha256(Path(name));
+        for (const std::string &name : {"a.mp4", "b.mp4", "a.wav", "a.avi", "unrelated.bin"})
+            m_hashes[name] = Sha256(Path(name));
     }
-
-    std::string Path(const std::string &name) const { return m_dir + "/" + name; }
 
     // Every input and the unrelated file hold what they held.
     void ExpectInputsKept(const std::string &row) {
@@ -143,9 +150,9 @@ std::vector<Writer> Writers() {
          [](const WriterRules &t, const std::string &out) {
              return std::vector<std::string>{KORVEX_THUMBNAIL_PATH, "-s", "64", t.Path("a.mp4"), out};
          }},
-        {"korvex-rec", "a.mp4", false,
+        {"korvex-rec", "a.avi", false,
          [](const WriterRules &t, const std::string &out) {
-             return std::vector<std::string>{korvex::test::recorderPath(), "--input", t.Path("a.mp4"), "--seconds", "1", out};
+             return std::vector<std::string>{korvex::test::recorderPath(), "--input", t.Path("a.avi"), "--seconds", "1", out};
          }},
     };
 }
@@ -202,7 +209,7 @@ TEST_F(WriterRules, TheCommandLineReplacesOnlyWhenAsked) {
         EXPECT_EQ(r.status, 2) << w.name << "\n" << r.err;
         EXPECT_NE(r.err.find(target), std::string::npos) << w.name << "\n" << r.err;
         EXPECT_NE(r.err.find("--overwrite"), std::string::npos) << w.name << "\n" << r.err;
-        EXPECT_EQ(ReadAll(target), "an older file") << w.name;
+        EXPECT_TRUE(ReadAll(target) == "an older file") << w.name;
         r = runProcess(WithOverwrite(w.argv(*this, target), w));
         EXPECT_EQ(r.status, 0) << w.name << "\n" << r.err;
         EXPECT_GT(fs::file_size(target), 100u) << w.name;
@@ -217,17 +224,17 @@ TEST_F(WriterRules, TheCommandLineReplacesOnlyWhenAsked) {
 TEST_F(WriterRules, AFailedWriteLeavesTheOlderTarget) {
     for (const Writer &w : Writers()) {
         const std::string target = Path("sub/older.out");
-        const std::string older(300, 'o');
+        const std::string older(150, 'o');
         WriteAll(target, older);
         // Under the limit the older file fits; the new output never does.
         const ProcessResult full = runProcess([&] {
-            std::vector<std::string> argv{"prlimit", "--fsize=400", "--"};
+            std::vector<std::string> argv{"prlimit", "--fsize=200", "--"};
             for (const std::string &a : WithOverwrite(w.argv(*this, target), w)) argv.push_back(a);
             return argv;
         }());
         EXPECT_NE(full.status, 0) << w.name << "\n" << full.err;
         EXPECT_EQ(full.signal, 0) << w.name;
-        EXPECT_EQ(ReadAll(target), older) << w.name;
+        EXPECT_TRUE(ReadAll(target) == older) << w.name;
         ExpectInputsKept(std::string(w.name) + " on a full disk");
     }
     // The clip copier reads its source itself.
@@ -235,7 +242,7 @@ TEST_F(WriterRules, AFailedWriteLeavesTheOlderTarget) {
     const ProcessResult r = runProcess({"env", "KORVEX_TEST_READ_ERROR_AT=5000", KORVEX_CLI_PATH, "cut", Path("a.mp4"),
                                         "--from", "0", "--to", "1", "-o", target, "--overwrite"});
     EXPECT_EQ(r.status, 2) << r.err;
-    EXPECT_EQ(ReadAll(target), std::string(300, 'o'));
+    EXPECT_EQ(ReadAll(target), std::string(150, 'o'));
     ExpectInputsKept("cut with a read error");
 }
 
@@ -263,7 +270,7 @@ TEST_F(WriterRules, AnInterruptedWriterLeavesNothingBehind) {
             });
             EXPECT_TRUE(signalled) << row << "\n" << r.err;
             EXPECT_NE(r.status, 0) << row;
-            EXPECT_EQ(ReadAll(target), "older") << row;
+            EXPECT_TRUE(ReadAll(target) == "older") << row;
             EXPECT_TRUE(Leftovers(m_dir + "/sub").empty()) << row;
             ExpectInputsKept(row);
         }

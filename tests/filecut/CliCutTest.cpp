@@ -172,7 +172,8 @@ TEST(CliCut, ManifestRoundTrip) {
     EXPECT_EQ(Fields(cut.out).at("manifest"), clip + ".manifest.json");
     const std::string manifest = ReadAll(clip + ".manifest.json");
     for (const char *field : {"\"tool\": \"korvex-cli ", "\"sha256\": ", "\"source_start\": ", "\"source_end\": ",
-                              "\"first_frame\"", "\"time\": \"2026-03-04 10:20:31.000\"", "\"last_frame\""})
+                              "\"first_frame\"", "\"time\": \"2026-03-04 10:20:31.000\"", "\"last_frame\"",
+                              "\"recorder_time\": {\n      \"first\": \"2026-03-04 10:20:30.000\""})
         EXPECT_NE(manifest.find(field), std::string::npos) << field << manifest;
     EXPECT_NE(manifest.find("\"path\": \"" + fs::canonical(rec).string() + "\""), std::string::npos) << manifest;
 

@@ -22,6 +22,7 @@
 #include "CFileCutDlg.h"
 #include "CKorvexDlg.h"
 #include "CSkinButton.h"
+#include "Process.h"
 #include "RecordingFixture.h"
 #include "StreamPlayInternal.h"
 #include "TempFolder.h"
@@ -272,6 +273,25 @@ TEST_F(CutPanel, CutWritesTheClipThroughTheSaveDialog) {
     EXPECT_EQ(ReadAll(out), source.substr(0, 40) + source.substr(start, end - start));
     EXPECT_EQ(panel->OutputPath().toStdString(), out);
     EXPECT_EQ(Control<QPushButton>(CFileCutDlg::IDC_CUT)->text(), "Cut");
+
+    // Its manifest, the same as the command line writes: the clip checks out against it and its
+    // source, and one changed byte fails the check.
+    ASSERT_TRUE(panel->LastEvidence().manifest) << panel->LastEvidence().strManifestError;
+    EXPECT_EQ(panel->LastEvidence().strManifestPath, out + ".manifest.json");
+    const std::string manifest = ReadAll(out + ".manifest.json");
+    for (const char *field : {"\"tool\": \"korvex-player ", "\"recorder_time\": {", "\"first_frame\": {\n    \"number\": 50"})
+        EXPECT_NE(manifest.find(field), std::string::npos) << field << manifest;
+    korvex::test::ProcessResult verified = korvex::test::runProcess({KORVEX_CLI_PATH, "verify-clip", out});
+    EXPECT_EQ(verified.status, 0) << verified.out << verified.err;
+    EXPECT_NE(verified.out.find("bytes: equal to the source's"), std::string::npos) << verified.out;
+    {
+        std::fstream f(out, std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(1000);
+        f.put('\x5a' ^ source[start + 1000 - 40]);
+    }
+    verified = korvex::test::runProcess({KORVEX_CLI_PATH, "verify-clip", out});
+    EXPECT_EQ(verified.status, 2) << verified.out;
+    EXPECT_NE(verified.out.find("result: FAILED"), std::string::npos) << verified.out;
 
     // Cancelling the save dialog ends the cut without a word.
     Dialogs cancelled;

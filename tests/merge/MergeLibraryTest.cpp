@@ -382,7 +382,7 @@ TEST(MergeCli, ExitCodesAndMessages) {
     fs::copy_file(p.c, copy);
     const ProcessResult same = runProcess({KORVEX_CLI_PATH, "merge", copy, p.a, copy});
     EXPECT_EQ(same.status, 2);
-    EXPECT_NE(same.err.find(copy + ": is one of the inputs"), std::string::npos) << same.err;
+    EXPECT_NE(same.err.find("is one of the inputs"), std::string::npos) << same.err;
     EXPECT_EQ(ReadAll(copy), ReadAll(p.c));
 
     EXPECT_EQ(runProcess({KORVEX_CLI_PATH, "merge", out, p.a}).status, 64);

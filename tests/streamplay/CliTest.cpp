@@ -170,13 +170,13 @@ TEST(Cli, SnapshotAtTheRecorderTime) {
     };
     for (const auto &[at, frame] : cases) {
         int st = -1;
-        cli("snapshot '" + rec + "' --at \"" + at + "\" --format bmp -o '" + out + "' --overwrite", &st);
+        cli("snapshot '" + rec + "' --at \"" + at + "\" --format bmp --overwrite -o '" + out + "'", &st);
         EXPECT_EQ(st, 0) << at;
         EXPECT_EQ(frameNumberInBmp(readFile(out)), frame) << at;
     }
     for (const char *outside : {"2026-03-04 10:20:29.999", "2026-03-04 10:20:34.040"}) {
         int st = -1;
-        cli("snapshot '" + rec + "' --at \"" + outside + "\" --format bmp -o '" + out + "' --overwrite", &st);
+        cli("snapshot '" + rec + "' --at \"" + outside + "\" --format bmp --overwrite -o '" + out + "'", &st);
         EXPECT_EQ(st, 2) << outside;
     }
 }

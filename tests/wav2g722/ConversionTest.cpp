@@ -174,17 +174,17 @@ TEST(Conversion, RatesAndCancel) {
         EXPECT_EQ(r.nBytesWritten % static_cast<std::uint64_t>(rate / 200), 0u);
         EXPECT_NEAR(static_cast<double>(r.nBytesWritten), rate / 8.0, rate / 100.0);
     }
-    // Cancelled while converting the rate (nothing written yet) or while coding (the partial
-    // target is removed); the temporary file goes either way.
-    std::filesystem::remove(dir.Path("out.g722"));
+    // Cancelled while converting the rate (nothing written yet) or while coding: an older target
+    // stays as it was, and the temporary files go either way.
+    const std::string older = dir.Write("out.g722", {'o', 'l', 'd'});
     const std::string direct = dir.Write("direct.wav", WavBytes(Sine(440, -10, 1), 16000, 1));
     for (const std::string &source : {in, direct}) {
         korvex::wav2g722::CConversionProgress progress;
         progress.RequestCancel();
         const ConversionReport r = convert(dir, source, 16000, &progress);
         EXPECT_EQ(r.status, ConversionStatus::Cancelled);
-        EXPECT_FALSE(std::filesystem::exists(dir.Path("out.g722")));
-        EXPECT_EQ(dir.Others("in.wav", "direct.wav"), 0);
+        EXPECT_EQ(ReadFile(older).size(), 3u);
+        EXPECT_EQ(dir.Others("in.wav", "direct.wav"), 1);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "EvidenceCut.h"
 
+#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <cstdio>
@@ -11,6 +12,8 @@
 
 namespace korvex::filecut {
 namespace {
+
+constexpr std::chrono::seconds kIndexWait{120};
 
 // The recorder's clock of a source, read on a library port of its own.
 class CRecorderClock {
@@ -24,9 +27,10 @@ public:
         if (key.size() == 16) SPlay_SetSecretKey(m_nPort, 1, key.c_str(), 128);
         m_bOpen = SPlay_OpenFile(m_nPort, path.c_str()) != 0;
         if (!m_bOpen) return;
-        // Frames are found by number only once the whole file is indexed.
+        // Frames are found by number only once the whole file is indexed (bounded: a library that
+        // never says so leaves the times out of the manifest rather than hanging the cut).
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_ready.wait(lock, [&] { return m_bIndexed; });
+        m_bReady = m_ready.wait_for(lock, kIndexWait, [&] { return m_bIndexed; });
     }
     ~CRecorderClock() {
         if (m_nPort < 0) return;
@@ -36,11 +40,11 @@ public:
     CRecorderClock(const CRecorderClock &) = delete;
     CRecorderClock &operator=(const CRecorderClock &) = delete;
 
-    std::uint32_t TotalFrames() const { return m_bOpen ? SPlay_GetFileTotalFrames(m_nPort) : 0; }
+    std::uint32_t TotalFrames() const { return m_bReady ? SPlay_GetFileTotalFrames(m_nPort) : 0; }
     // "YYYY-MM-DD HH:MM:SS.mmm" of frame `frame`; empty when the stream carries no time there.
     std::string TimeOf(std::uint32_t frame) const {
         SPLAY_TIME t{};
-        if (!m_bOpen || !SPlay_SetCurrentFrameNum(m_nPort, frame) || !SPlay_GetSystemTime(m_nPort, &t)) return {};
+        if (!m_bReady || !SPlay_SetCurrentFrameNum(m_nPort, frame) || !SPlay_GetSystemTime(m_nPort, &t)) return {};
         char text[64];
         std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.year, t.month, t.day, t.hour,
                       t.minute, t.second, t.millisecond);
@@ -57,6 +61,7 @@ private:
 
     std::int32_t m_nPort = -1;
     bool m_bOpen = false;
+    bool m_bReady = false;  // open and indexed
     std::mutex m_mutex;
     std::condition_variable m_ready;
     bool m_bIndexed = false;  // guarded by m_mutex

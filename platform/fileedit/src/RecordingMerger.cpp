@@ -17,17 +17,6 @@
 namespace fileedit {
 namespace {
 
-bool writeAll(int fd, const std::uint8_t *p, std::size_t n) {
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
-
 // Fills up to n bytes; the count read, or -1 on an error.
 ssize_t readFull(int fd, std::uint8_t *p, std::size_t n) {
     korvex::testhooks::WaitWhileStalled();
@@ -67,9 +56,8 @@ private:
 
 // The temporary output beside the final name: removed unless committed.
 struct RecordingMerger::Output {
-    Output(const std::string &finalPath, const korvex::WriteRules &rules) : file(finalPath, rules), fd(file.Fd()) {}
+    Output(const std::string &finalPath, const korvex::WriteRules &rules) : file(finalPath, rules) {}
     korvex::CTemporaryFile file;
-    const int fd;
 };
 
 void RecordingMerger::leaveOut(std::size_t index, std::uint64_t from, std::uint64_t to, std::int64_t frameBefore) {
@@ -109,7 +97,7 @@ std::int32_t RecordingMerger::run(const std::string &outPath) {
     header.nonce = {};
     header.keyCheck = {};
     const auto bytes = korvex::fmt::serializeFileHeader(header);
-    if (!writeAll(out.fd, bytes.data(), bytes.size())) return FILE_EDIT_ERR_WRITE;
+    if (!out.file.Write(bytes.data(), bytes.size())) return FILE_EDIT_ERR_WRITE;
 
     buf_.resize(kBlockBytes);
     for (std::size_t i = 0; i < sources_.size(); ++i) {
@@ -134,7 +122,7 @@ std::int32_t RecordingMerger::appendElementaryStream(const MergeSource &src, Out
         const ssize_t n = readFull(in.get(), buf_.data(), buf_.size());
         if (n < 0) return FILE_EDIT_ERR_OPEN;
         if (n == 0) return 0;
-        if (!writeAll(out.fd, buf_.data(), static_cast<std::size_t>(n))) return FILE_EDIT_ERR_WRITE;
+        if (!out.file.Write(buf_.data(), static_cast<std::size_t>(n))) return FILE_EDIT_ERR_WRITE;
         doneBytes_ += static_cast<std::uint64_t>(n);
         report();
     }
@@ -213,7 +201,7 @@ std::int32_t RecordingMerger::appendProgramStream(const MergeSource &src, std::s
 
         std::size_t pos = 0, spanStart = 0;
         auto flush = [&](std::size_t end) {
-            const bool ok = end <= spanStart || writeAll(out.fd, buf + spanStart, end - spanStart);
+            const bool ok = end <= spanStart || out.file.Write(buf + spanStart, end - spanStart);
             spanStart = end;
             return ok;
         };
