@@ -22,6 +22,7 @@ int cmdWav2G722(int argc, char **argv) {
     if (report.status == ConversionStatus::Succeeded) return kExitOk;
     std::fprintf(stderr, "korvex-cli: %s\n",
                  report.status == ConversionStatus::NotSixteenBit ? "only 16-bit PCM WAV files can be converted"
+                 : !report.strError.empty()                       ? report.strError.c_str()
                                                                     : "conversion failed");
     return kExitFile;
 }
