@@ -199,6 +199,8 @@ bool Port::locate(std::uint32_t kind, std::uint32_t value, FrameCursor::SeekMatc
 }
 
 bool Port::locateFrame(std::uint32_t frame, FrameCursor::SeekMatch match) {
+    // Frame-exact: every damaged picture must be known, whatever it costs in speed.
+    if (!file_->cursor->useChecks(VideoDecoder::Checks::Strict)) return fail(file_->cursor->error());
     DecodedFrame f;
     if (!file_->cursor->seekTo(frame, f, match)) return fail(file_->cursor->error());
     shown_.set(std::move(f));
@@ -306,6 +308,8 @@ bool Port::play(SPLAY_HWND window) {
         player_->playForward();
         return ok();
     }
+    // Playback shows damaged pictures as well as they can be, with frame threads.
+    if (!file_->cursor->useChecks(VideoDecoder::Checks::Conceal)) return fail(file_->cursor->error());
     PlayerSetup setup;
     setup.port = id_;
     setup.file = file_;

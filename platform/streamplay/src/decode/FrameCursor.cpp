@@ -35,6 +35,8 @@ bool FrameCursor::open(int decoderThreads, VideoDecoder::Checks checks) {
         error_ = SPLAY_CREATE_OBJ_ERROR;
         return false;
     }
+    decoderThreads_ = decoderThreads;
+    checks_ = checks;
     scratch_ = makeFrame();
     keyOk_ = !info_.encrypted;
     return true;
@@ -53,6 +55,18 @@ bool FrameCursor::setKey(const std::uint8_t *key16) {
 }
 
 bool FrameCursor::keyUsable() const { return keyOk_; }
+
+bool FrameCursor::useChecks(VideoDecoder::Checks checks) {
+    if (checks == checks_ || !demux_) return true;
+    checks_ = checks;
+    pending_.clear();
+    lastNumber_.reset();  // the next seek restarts at a key frame
+    if (!decoder_.open(info_.codec, decoderThreads_, checks)) {
+        error_ = SPLAY_CREATE_OBJ_ERROR;
+        return false;
+    }
+    return true;
+}
 
 std::int64_t FrameCursor::frameDuration() const {
     if (info_.fps > 0) return 90000 / info_.fps;
@@ -200,8 +214,8 @@ void FrameCursor::emit(std::int64_t tag, DecodedFrame &out) {
     // the units read since the key frame can reach (a join of two recordings inside the group)
     // is not used.
     // A restart at an unknown stamp (the start of a pass through the file) takes the first
-    // picture's.
-    if (anchorPts_ < 0 && outCount_ == 0 && info.pts >= 0) anchorPts_ = info.pts;
+    // picture's, when that picture is the key frame itself (not one after a loss).
+    if (anchorPts_ < 0 && outCount_ == 0 && info.pts >= 0 && tag == restartTag_) anchorPts_ = info.pts;
     const std::int64_t since = info.pts >= 0 && anchorPts_ >= 0 ? ptsDelta(anchorPts_, info.pts) : -1;
     bool numberFromStamp = false;
     if (since >= 0 && since <= (std::int64_t(unitsRead_) + kReorderWindow) * dur) {
@@ -271,6 +285,7 @@ bool FrameCursor::restartAt(const KeyEntry &key) {
     referenceMissing_ = false;
     lastNumber_.reset();
     damaged_.clear();
+    restartTag_ = nextTag_;
     lossSinceLast_ = false;
     lastNumberSure_ = true;
     return true;
@@ -419,7 +434,7 @@ bool FrameCursor::seekTo(std::uint32_t target, DecodedFrame &out, SeekMatch matc
         f = DecodedFrame{};
     }
     if (reached && f.number == target && !f.damaged) {
-        if (match == SeekMatch::Exact) settle(f);
+        settle(f);
         if (!f.damaged) {
             out = std::move(f);
             return true;
@@ -441,11 +456,16 @@ bool FrameCursor::seekTo(std::uint32_t target, DecodedFrame &out, SeekMatch matc
         if (!f.damaged) after = std::move(f);
     if (after.picture && after.number - target > reach) after = DecodedFrame{};
     if (after.picture && (!before.picture || after.number - target < target - before.number)) {
-        settle(after);
-        if (!after.damaged) {
-            out = std::move(after);
+        // Decoded on from the damage, the decoder's state may not be what a clean start makes of
+        // it (frame threads do not tie every error to its picture): the picture is taken again
+        // from its own key frame.
+        const std::uint32_t n = after.number;
+        DecodedFrame clean;
+        if (seekTo(n, clean, SeekMatch::Exact)) {
+            out = std::move(clean);
             return true;
         }
+        error_ = 0;
     }
     if (before.picture) {
         out = std::move(before);

@@ -25,6 +25,9 @@ public:
 
     // Opens the file and the decoder; false when either fails.
     bool open(int decoderThreads = 0, VideoDecoder::Checks checks = VideoDecoder::Checks::Conceal);
+    // Switches the decoder's checks (VideoDecoder::Checks) between frame-exact work, which must
+    // know every damaged picture, and playback; a change starts decoding afresh at the next seek.
+    bool useChecks(VideoDecoder::Checks checks);
     // The AES key (16 bytes) or none; a key that fails the header's key check is refused.
     bool setKey(const std::uint8_t *key16);
     bool keyUsable() const;
@@ -108,10 +111,13 @@ private:
     FileReader reader_;
     std::unique_ptr<Demuxer> demux_;
     VideoDecoder decoder_;
+    int decoderThreads_ = 0;
+    VideoDecoder::Checks checks_ = VideoDecoder::Checks::Conceal;
     std::unique_ptr<korvex::fmt::NalCipher> cipher_;
     bool keyOk_ = false;
     std::map<std::int64_t, Pending> pending_;  // by decode-order tag
     std::int64_t nextTag_ = 0;
+    std::int64_t restartTag_ = 0;  // the tag the key frame of the last restart gets
     bool inputDone_ = false;
     bool drained_ = false;
     std::uint32_t anchorFrame_ = 0;
