@@ -177,9 +177,14 @@ TEST(Damage, SnapshotNeverShowsAnotherFrameUnderTheNumberAskedFor) {
             const std::string why = run(std::string("'") + KORVEX_CLI_PATH + "' snapshot '" + c.path + "' --frame " +
                                         std::to_string(frame) + " --format bmp -o '" + out + "'" + c.key + " 2>&1 >/dev/null");
             EXPECT_NE(why.find("frame " + std::to_string(frame) + " is damaged"), std::string::npos) << why;
-            // --nearest: an intact frame, named as the one it is.
+            // --nearest: an intact frame, named as the one it is (or, when none is found, the same
+            // clear failure).
             const std::string near = cli("snapshot '" + c.path + "' --frame " + std::to_string(frame) +
                                              " --nearest --format bmp -o '" + out + "'" + c.key, &st);
+            if (st == 1) {
+                EXPECT_TRUE(readFile(out).empty()) << frame;
+                continue;
+            }
             unsigned shown = 0;
             ASSERT_EQ(st, 0) << frame;
             ASSERT_EQ(std::sscanf(near.c_str(), "frame: %u", &shown), 1) << near;

@@ -137,6 +137,9 @@ bool FrameCursor::feed() {
         }
         if (au.key) referenceMissing_ = false;
         const std::int64_t tag = nextTag_++;
+        // A restart at an unknown stamp (the start of a pass through the file) takes its key
+        // frame's own.
+        if (tag == restartTag_ && anchorPts_ < 0 && au.pts >= 0) anchorPts_ = au.pts;
         pending_[tag] = Pending{au.pts, au.key, std::move(au.meta), au.offset, group_};
         ++unitsFed_;
         if (au.truncated) markDamaged(group_, tag);
@@ -176,6 +179,17 @@ void FrameCursor::markInFlightDamaged() {
     for (const auto &[tag, p] : pending_) markDamaged(p.group, tag);
 }
 
+// Without frame threads an error comes from decoding the unit last sent; with them it may be
+// any unit in flight.
+void FrameCursor::receiveErrorSeen() {
+    if (decoder_.frameThreads() || nextTag_ == 0) {
+        markInFlightDamaged();
+        return;
+    }
+    auto it = pending_.find(nextTag_ - 1);
+    markDamaged(it != pending_.end() ? it->second.group : group_, nextTag_ - 1);
+}
+
 std::optional<std::int64_t> FrameCursor::damagedSince(std::uint64_t group) const {
     auto it = damaged_.find(group);
     if (it == damaged_.end()) return std::nullopt;
@@ -213,9 +227,6 @@ void FrameCursor::emit(std::int64_t tag, DecodedFrame &out) {
     // Measured from the key frame, across a wrap of the time stamps; a stamp further on than
     // the units read since the key frame can reach (a join of two recordings inside the group)
     // is not used.
-    // A restart at an unknown stamp (the start of a pass through the file) takes the first
-    // picture's, when that picture is the key frame itself (not one after a loss).
-    if (anchorPts_ < 0 && outCount_ == 0 && info.pts >= 0 && tag == restartTag_) anchorPts_ = info.pts;
     const std::int64_t since = info.pts >= 0 && anchorPts_ >= 0 ? ptsDelta(anchorPts_, info.pts) : -1;
     bool numberFromStamp = false;
     if (since >= 0 && since <= (std::int64_t(unitsRead_) + kReorderWindow) * dur) {
@@ -253,14 +264,14 @@ bool FrameCursor::next(DecodedFrame &out) {
             emit(tag, out);
             return true;
         }
-        if (decoder_.takeReceiveErrors() > 0) markInFlightDamaged();
+        if (decoder_.takeReceiveErrors() > 0) receiveErrorSeen();
         if (drained_) return false;
         if (!feed()) {
             if (decoder_.receive(scratch_.get(), &tag)) {
                 emit(tag, out);
                 return true;
             }
-            if (decoder_.takeReceiveErrors() > 0) markInFlightDamaged();
+            if (decoder_.takeReceiveErrors() > 0) receiveErrorSeen();
             // What never came out by the end was lost.
             for (const auto &[t, p] : pending_) markDamaged(p.group, t);
             if (!pending_.empty()) lossSinceLast_ = true;
@@ -453,7 +464,7 @@ bool FrameCursor::seekTo(std::uint32_t target, DecodedFrame &out, SeekMatch matc
     DecodedFrame after;
     if (reached && !f.damaged && f.number > target) after = std::move(f);
     while (!after.picture && reached && next(f) && f.number - target <= reach && !stopping())
-        if (!f.damaged) after = std::move(f);
+            if (!f.damaged) after = std::move(f);
     if (after.picture && after.number - target > reach) after = DecodedFrame{};
     if (after.picture && (!before.picture || after.number - target < target - before.number)) {
         // Decoded on from the damage, the decoder's state may not be what a clean start makes of

@@ -98,6 +98,7 @@ private:
     void emit(std::int64_t tag, DecodedFrame &out);
     void markDamaged(std::uint64_t group, std::int64_t tag);
     void markInFlightDamaged();  // a decoding error that libavcodec does not tie to a unit
+    void receiveErrorSeen();
     void dropLost(std::int64_t tag, std::int64_t pts);
     bool settle(DecodedFrame &f);  // final damage verdict for f; true when pictures were passed
     bool feed();  // one access unit into the decoder; false at the end of input
