@@ -17,7 +17,8 @@ namespace korvex::cli {
 // The exit codes every subcommand keeps to (listed by --help and the manual page). A usage error
 // has a code of its own so that a script never takes a typing slip for a damaged recording.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitDamaged = 1;     // verify: the recording is damaged
+inline constexpr int kExitDamaged = 1;     // verify: the recording is damaged; snapshot:
+                                           // the frame asked for is damaged
 inline constexpr int kExitFile = 2;        // a file could not be read, written or used (an existing
                                            // output without --overwrite among them)
 inline constexpr int kExitIncomplete = 3;  // merge, to-avi: written, but input was left out

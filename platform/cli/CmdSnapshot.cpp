@@ -8,6 +8,7 @@
 
 #include "CliCommon.h"
 #include "StreamPlay.h"
+#include "StreamPlayInternal.h"
 #include "WallClock.h"
 #include "korvex/Format.h"
 
@@ -23,8 +24,13 @@ std::optional<std::int64_t> shownTimeMs(int32_t port) {
     return fmt::millisecondsSinceEpoch(a);
 }
 
-// Shows the frame on screen at recorder time `when`: the last frame whose time is not after it.
-int showFrameAt(const char *path, int32_t port, const fmt::AbsTime &when) {
+// Shows a frame for probing, the nearest intact one when it is damaged.
+bool probeFrame(int32_t port, std::uint32_t kind, std::uint32_t value) {
+    return SPlayInternal_LocateFrame(port, kind, value, 1, nullptr) != 0;
+}
+
+// The frame on screen at recorder time `when`: the last frame whose time is not after it.
+int frameAt(const char *path, int32_t port, const fmt::AbsTime &when, std::uint32_t &frame) {
     std::int64_t ms = 0;
     std::string why;
     if (!wallClockToFileMs(keyFrames(port), when, ms, why)) {
@@ -35,26 +41,28 @@ int showFrameAt(const char *path, int32_t port, const fmt::AbsTime &when) {
     const std::uint32_t total = SPlay_GetFileTotalFrames(port);
     const std::uint32_t seconds = SPlay_GetFileTime(port);
     const std::int64_t frameMs = total ? std::max<std::int64_t>(1, std::int64_t(seconds) * 1000 / total) : 40;
-    if (ms >= std::int64_t(seconds) * 1000 + frameMs || !SPlay_SetPlayedTimeEx(port, static_cast<std::uint32_t>(ms))) {
+    if (ms >= std::int64_t(seconds) * 1000 + frameMs ||
+        !probeFrame(port, SPLAY_BY_FRAMETIME, static_cast<std::uint32_t>(ms))) {
         std::fprintf(stderr, "korvex-cli: %s: %s is after the recording\n", path, fmt::formatTimeText(when).c_str());
         return kExitFile;
     }
     // The file position comes from the key frame's stamp; the frames' own stamps settle it.
-    std::uint32_t frame = SPlay_GetCurrentFrameNum(port);
+    frame = SPlay_GetCurrentFrameNum(port);
     for (int i = 0; i < 8; ++i) {
         const auto t = shownTimeMs(port);
         if (!t) break;
         if (*t > target && frame > 0) {
-            if (!SPlay_SetCurrentFrameNum(port, --frame)) break;
+            if (!probeFrame(port, SPLAY_BY_FRAMENUM, frame - 1)) break;
+            frame = std::min(frame - 1, SPlay_GetCurrentFrameNum(port));
             continue;
         }
-        if (*t <= target && frame + 1 < total && SPlay_SetCurrentFrameNum(port, frame + 1)) {
+        if (*t <= target && frame + 1 < total && probeFrame(port, SPLAY_BY_FRAMENUM, frame + 1) &&
+            SPlay_GetCurrentFrameNum(port) == frame + 1) {
             const auto after = shownTimeMs(port);
             if (after && *after <= target) {
                 ++frame;
                 continue;
             }
-            SPlay_SetCurrentFrameNum(port, frame);
         }
         break;
     }
@@ -68,7 +76,7 @@ int cmdSnapshot(int argc, char **argv) {
     const char *path = argv[0];
     const char *out = nullptr;
     std::string format;
-    bool haveFrame = false, haveTime = false;
+    bool haveFrame = false, haveTime = false, nearest = false;
     std::optional<fmt::AbsTime> at;
     uint32_t frame = 0, ms = 0;
     bool overwrite = false;
@@ -87,6 +95,8 @@ int cmdSnapshot(int argc, char **argv) {
             at = v ? fmt::parseTimeText(v) : std::nullopt;
             if (!at) return usage("--at needs the recorder's time \"YYYY-MM-DD HH:MM:SS[.mmm]\"");
             ++i;
+        } else if (a == "--nearest") {
+            nearest = true;
         } else if (a == "--format") {
             if (!v) return usage("--format needs bmp or jpeg");
             format = v;
@@ -110,17 +120,28 @@ int cmdSnapshot(int argc, char **argv) {
     Session s;
     if (int r = s.open(path, at.has_value())) return r;
     const int32_t port = s.port();
-    int ok = 0;
+    std::uint32_t kind = haveTime ? SPLAY_BY_FRAMETIME : SPLAY_BY_FRAMENUM;
+    std::uint32_t value = haveTime ? ms : frame;
     if (at) {
-        if (int r = showFrameAt(path, port, *at)) return r;
-        ok = 1;
-    } else {
-        ok = haveFrame ? SPlay_SetCurrentFrameNum(port, frame) : SPlay_SetPlayedTimeEx(port, ms);
+        if (int r = frameAt(path, port, *at, value)) return r;
+        kind = SPLAY_BY_FRAMENUM;
     }
-    if (!ok) {
-        std::fprintf(stderr, "korvex-cli: %s: %s\n", path, errorText(SPlay_GetLastError(port)));
+    // Never a neighbour under the number asked for: a damaged frame fails, or with --nearest
+    // the nearest intact one is taken and named.
+    std::uint32_t asked = value;
+    if (!SPlayInternal_LocateFrame(port, kind, value, nearest ? 1 : 0, &asked)) {
+        const std::uint32_t e = SPlay_GetLastError(port);
+        if (e == SPLAY_FRAME_DAMAGED) {
+            std::fprintf(stderr, "korvex-cli: %s: frame %u is damaged in the recording; %s\n", path, asked,
+                         nearest ? "no intact frame is near it" : "--nearest takes the nearest intact frame");
+            return kExitDamaged;
+        }
+        std::fprintf(stderr, "korvex-cli: %s: %s\n", path, errorText(e));
         return kExitFile;
     }
+    if (const std::uint32_t shown = SPlay_GetCurrentFrameNum(port); shown != asked)
+        std::fprintf(stderr, "korvex-cli: %s: frame %u is damaged in the recording; frame %u is the nearest intact one\n",
+                     path, asked, shown);
     int32_t w = 0, h = 0;
     SPlay_GetPictureSize(port, &w, &h);
     std::vector<uint8_t> buf(static_cast<size_t>(w) * h * 3 + 1024);

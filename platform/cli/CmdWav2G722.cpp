@@ -36,6 +36,7 @@ int cmdWav2G722(int argc, char **argv) {
     } else {
         std::fprintf(stderr, "korvex-cli: %s\n",
                      report.status == ConversionStatus::NotSixteenBit ? "only 16-bit PCM WAV files can be converted"
+                     : !report.strError.empty()                       ? report.strError.c_str()
                                                                       : "conversion failed");
     }
     return kExitFile;

@@ -16,7 +16,8 @@ inline constexpr Command kCommands[] = {
     {"info", "FILE", cmdInfo},
     {"keyframes", "FILE", cmdKeyframes},
     {"snapshot", "FILE (--frame N | --time MS | --at \"YYYY-MM-DD HH:MM:SS[.mmm]\") --format bmp|jpeg -o OUT\n"
-                 "           [--overwrite]   --at: the frame shown at that recorder time",
+                 "           [--nearest] [--overwrite]   --at: the frame shown at that recorder time; a\n"
+                 "           damaged frame exits 1, or with --nearest the nearest intact frame is taken",
      cmdSnapshot},
     {"verify", "FILE [--threads N]\n"
                "           decodes every frame; exit 0 whole, 1 damaged, 2 not a recording",

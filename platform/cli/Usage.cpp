@@ -21,9 +21,10 @@ void printUsage(std::FILE *to) {
                  "\n"
                  "An output is written under a temporary name beside it and takes its name only when\n"
                  "whole; it never replaces an input, and replaces an existing file only with --overwrite.\n"
-                 "Exit status: 0 done; 1 damaged (verify); 2 a file could not be read, written or used\n"
-                 "(an existing output without --overwrite among them); 3 written, but input was left\n"
-                 "out (merge, to-avi); 64 the command line is wrong.\n");
+                 "Exit status: 0 done; 1 damaged (verify; snapshot: the frame asked for); 2 a file\n"
+                 "could not be read, written or used (an existing output without --overwrite among\n"
+                 "them); 3 written, but input was left out (merge, to-avi); 64 the command line is\n"
+                 "wrong.\n");
 }
 
 int usage(const char *msg) {

@@ -165,14 +165,15 @@ TEST_F(PlaybackControl, ReversePlayRunsBackwardsAndEndsWithTheStateThatClearsIt)
 TEST_F(PlaybackControl, HighSpeedNeedsTheIndexTogglesAndSwitches) {
     ASSERT_FALSE(LongRecording().empty());
     Open(LongRecording());
-    // Right after the open the index may not be there; once it is, 32X runs.
-    if (!m_dlg->Player()->Reports().IsIndexReady()) {
-        m_dlg->Player()->Reports().ClearIndexReady();
-        EXPECT_EQ(MessageBoxText([&] { m_dlg->OnCommand(ID_HIGH_SPEED_32); }),
-                  "File index is being created,please waiting...");
-        EXPECT_EQ(m_dlg->MultiTimes(), 0);
-    }
+    // Until the index is there, high speed says so (in the loaded pack's words) and does not
+    // start; the library's word that it is ready is held back here, whenever it came.
     ASSERT_TRUE(WaitIndex());
+    m_dlg->Player()->Reports().ClearIndexReady();
+    EXPECT_EQ(MessageBoxText([&] { m_dlg->OnCommand(ID_HIGH_SPEED_32); }),
+              "File index is being created. Please wait...");
+    EXPECT_EQ(m_dlg->MultiTimes(), 0);
+    EXPECT_FALSE(m_dlg->IsTimerActive(TIMER_HIGH_SPEED));
+    m_dlg->Player()->Reports().SetIndexReady();
     m_dlg->OnCommand(ID_HIGH_SPEED_32);
     EXPECT_EQ(m_dlg->MultiTimes(), 32);
     EXPECT_TRUE(m_dlg->IsTimerActive(TIMER_HIGH_SPEED));

@@ -120,3 +120,29 @@ TEST(Metadata, AtMost255TargetsAreWritten) {
   ASSERT_TRUE(decodeMetadata(bytes.data(), bytes.size(), r));
   EXPECT_EQ(r.targets.size(), 255u);
 }
+
+// A time record that is no real time is damaged metadata: left out, the rest of the payload
+// kept, and the damage told.
+TEST(Metadata, ImpossibleTimesAreLeftOutAsDamage) {
+    for (const AbsTime &t : {AbsTime{2555, 15, 100, 189, 53, 202, 50762}, AbsTime{2026, 2, 30, 10, 0, 0, 0},
+                             AbsTime{2026, 1, 1, 24, 0, 0, 0}, AbsTime{2026, 1, 1, 0, 60, 0, 0}}) {
+        FrameMetadata m;
+        m.frameNum = 7;
+        m.time = t;
+        m.watermark = std::array<std::uint8_t, 17>{1, 2, 3};
+        const std::vector<std::uint8_t> bytes = encodeMetadata(m);
+        FrameMetadata out;
+        ASSERT_TRUE(decodeMetadata(bytes.data(), bytes.size(), out));
+        EXPECT_FALSE(out.time.has_value());
+        EXPECT_TRUE(out.damaged);
+        EXPECT_EQ(out.watermark, m.watermark);
+        EXPECT_EQ(out.frameNum, 7u);
+    }
+    FrameMetadata m;
+    m.time = AbsTime{2024, 2, 29, 23, 59, 59, 999};
+    const std::vector<std::uint8_t> bytes = encodeMetadata(m);
+    FrameMetadata out;
+    ASSERT_TRUE(decodeMetadata(bytes.data(), bytes.size(), out));
+    EXPECT_EQ(out.time, m.time);
+    EXPECT_FALSE(out.damaged);
+}

@@ -1,5 +1,5 @@
 // Checks every language pack of res/lang against the English one: the file layout (BOM,
-// declaration, CRLF, valid UTF-8), that it parses with TinyXML, the 201 keys of KEYS.txt in
+// declaration, CRLF, valid UTF-8), that it parses with TinyXML, the 202 keys of KEYS.txt in
 // order, each text keeping the English %-conversions, and the packs' known peculiarities.
 // A pack that is missing fails: the player carries all twelve.
 #include <gtest/gtest.h>
@@ -131,7 +131,7 @@ TEST_P(LangPack, MatchesTheEnglishPack) {
 
     // The keys of KEYS.txt, in order.
     const std::vector<std::string> keys = keyList();
-    ASSERT_EQ(keys.size(), 201u) << "KEYS.txt";
+    ASSERT_EQ(keys.size(), 202u) << "KEYS.txt";
     std::vector<std::string> packKeys;
     for (const PackText &t : texts) packKeys.push_back(t.key);
     if (packKeys != keys) {

@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "CBitmapSlider.h"
 #include "CFloatDlg.h"
 #include "CSkinButton.h"
@@ -389,16 +391,26 @@ TEST_F(PlayerSetDlgTest, CommandsOpenTheirPagesAndTitlesSwitchPages) {
     }
     EXPECT_FALSE(dialog->Control(IDC_SET_CAPTURE_FOLDER)->isVisible());
 
-    // The hot-key page lists the window's own hot-key table, row for row.
+    // The hot-key page lists what the window obeys, row for row, in the English pack's words:
+    // the command, the mouse gesture, Ctrl when it is held, and the key.
     auto *list = qobject_cast<CReportCtrl *>(dialog->Control(IDC_SET_HOT_KEY_LIST));
-    const std::vector<korvex::HotKey> &table = korvex::HotKeyTable();
-    ASSERT_EQ(list->GetRowCount(), int(table.size()));
-    for (int r = 0; r < list->GetRowCount(); ++r) {
-        const auto cells = korvex::HotKeyListRow(table[r]);
-        for (int c = 0; c < korvex::kHotKeyListColumns; ++c) EXPECT_EQ(list->GetItemText(r, c), cells[c]) << r;
-    }
-    EXPECT_EQ(list->GetItemText(0, 0), "Normal/Full Screen");
-    EXPECT_EQ(list->GetItemText(0, 1), "Double Click");
+    const std::vector<std::array<QString, 4>> expected = {
+        {"Normal/Full Screen", "Double Click", "", ""},
+        {"Play/Pause", "", "", "F2"},
+        {"Stop", "", "", ".Dot"},
+        {"Single Frame Reverse", "", "", "Left"},
+        {"Single Frame Forward", "", "", "Right"},
+        {"Volume Up", "", "", "Up"},
+        {"Volume Down", "", "", "Down"},
+        {"Go to Start", "", "Ctrl", "Left"},
+        {"Go to End", "", "Ctrl", "Right"},
+        {"Open File", "", "Ctrl", "O"},
+        {"Close File", "", "Ctrl", "C"},
+    };
+    ASSERT_EQ(list->GetRowCount(), int(expected.size()));
+    ASSERT_EQ(korvex::HotKeyTable().size(), expected.size());
+    for (int r = 0; r < list->GetRowCount(); ++r)
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(list->GetItemText(r, c), expected[r][c]) << r << ", " << c;
 }
 
 // Every text of every page is shown whole, in each of the twelve languages.

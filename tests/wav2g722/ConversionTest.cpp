@@ -118,34 +118,70 @@ TEST(Conversion, LastBlockIsPaddedWithSilence) {
     EXPECT_LT(tail, 200.0);
 }
 
+// Every refusal names its reason with the reader's fixed text and leaves nothing behind.
 TEST(Conversion, FilesThatAreRefused) {
     ScratchFolder dir;
     const Samples tone = Sine(440, -10, 0.5);
-    Bytes notWave = WavBytes(tone, 16000, 1);
-    std::memcpy(&notWave[8], "AVI ", 4);
-    Bytes noData = WavBytes(tone, 16000, 1);
-    std::memcpy(&noData[36], "dat?", 4);
+    const Bytes wav = WavBytes(tone, 16000, 1);
+    auto patched = [&](std::size_t at, const char *bytes, std::size_t n, Bytes from = {}) {
+        if (from.empty()) from = wav;
+        std::memcpy(&from[at], bytes, n);
+        return from;
+    };
+    auto withRate = [&](std::uint32_t rate) {  // byte rate kept in step, so only the rate is wrong
+        Bytes b = wav;
+        for (int i = 0; i < 4; ++i) b[24 + i] = static_cast<std::uint8_t>(rate >> (8 * i));
+        for (int i = 0; i < 4; ++i) b[28 + i] = static_cast<std::uint8_t>((rate * 2) >> (8 * i));
+        return b;
+    };
+    Bytes emptyData(wav.begin(), wav.begin() + 44);
+    emptyData[40] = emptyData[41] = emptyData[42] = emptyData[43] = 0;
     struct Case {
         const char *name;
         Bytes wav;
         ConversionStatus expected;
+        const char *message;
     } cases[] = {
-        {"not WAVE", notWave, ConversionStatus::Failed},
-        {"8-bit", WavBytes(tone, 16000, 1, 8), ConversionStatus::Failed},
-        {"8-bit stereo", WavBytes(interleave(tone, tone), 16000, 2, 8), ConversionStatus::Failed},
-        {"24-bit", WavBytes(tone, 16000, 1, 24), ConversionStatus::NotSixteenBit},
-        {"32-bit", WavBytes(tone, 44100, 2, 32), ConversionStatus::NotSixteenBit},
-        {"no data chunk", noData, ConversionStatus::Failed},
-        {"three channels", WavBytes(tone, 16000, 3), ConversionStatus::Failed},
-        {"truncated header", Bytes(notWave.begin(), notWave.begin() + 20), ConversionStatus::Failed},
-        {"empty", Bytes(), ConversionStatus::Failed},
+        {"not WAVE", patched(8, "AVI ", 4), ConversionStatus::Failed, "not a WAV file (RIFF WAVE)"},
+        {"RIFX", patched(0, "RIFX", 4), ConversionStatus::Failed, "big-endian WAV files (RIFX) are not supported"},
+        {"RF64", patched(0, "RF64", 4), ConversionStatus::Failed, "RF64 WAV files are not supported"},
+        {"another form", patched(0, "FORM", 4), ConversionStatus::Failed, "not a WAV file (RIFF WAVE)"},
+        {"not PCM", patched(20, "\x03\x00", 2), ConversionStatus::Failed, "only PCM WAV files can be converted"},
+        {"1 Hz", withRate(1), ConversionStatus::Failed, "the WAV file's sample rate is outside 8000 to 192000 Hz"},
+        {"7999 Hz", withRate(7999), ConversionStatus::Failed, "the WAV file's sample rate is outside 8000 to 192000 Hz"},
+        {"192001 Hz", withRate(192001), ConversionStatus::Failed, "the WAV file's sample rate is outside 8000 to 192000 Hz"},
+        {"block align", patched(32, "\x04\x00", 2), ConversionStatus::Failed,
+         "the WAV file's block align or byte rate does not match its format"},
+        {"byte rate", patched(28, "\x01\x00\x00\x00", 4), ConversionStatus::Failed,
+         "the WAV file's block align or byte rate does not match its format"},
+        {"empty data chunk", emptyData, ConversionStatus::Failed, "the WAV file holds no sound"},
+        {"8-bit", WavBytes(tone, 16000, 1, 8), ConversionStatus::Failed, "8-bit WAV files cannot be converted"},
+        {"8-bit stereo", WavBytes(interleave(tone, tone), 16000, 2, 8), ConversionStatus::Failed,
+         "8-bit WAV files cannot be converted"},
+        {"24-bit", WavBytes(tone, 16000, 1, 24), ConversionStatus::NotSixteenBit, ""},
+        {"32-bit", WavBytes(tone, 44100, 2, 32), ConversionStatus::NotSixteenBit, ""},
+        {"no data chunk", patched(36, "dat?", 4), ConversionStatus::Failed, "the WAV file has no data chunk"},
+        {"three channels", WavBytes(tone, 16000, 3), ConversionStatus::Failed, ""},
+        {"truncated header", Bytes(wav.begin(), wav.begin() + 20), ConversionStatus::Failed, "the WAV file has no usable format chunk"},
+        {"empty", Bytes(), ConversionStatus::Failed, "not a WAV file (RIFF WAVE)"},
     };
+    const std::string cli = KORVEX_CLI_PATH;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const ConversionReport r = convert(dir, dir.Write("in.wav", c.wav));
+        const std::string in = dir.Write("in.wav", c.wav);
+        const ConversionReport r = convert(dir, in);
         EXPECT_EQ(r.status, c.expected);
+        EXPECT_EQ(r.strError, c.message);
         EXPECT_FALSE(std::filesystem::exists(dir.Path("out.g722")));
         EXPECT_EQ(dir.Others("in.wav"), 0);
+        if (*c.message) {
+            const std::string err = dir.Path("err.txt");
+            EXPECT_NE(std::system((cli + " wav2g722 '" + in + "' '" + dir.Path("out.g722") + "' 2>'" + err + "'").c_str()), 0);
+            const Bytes said = ReadFile(err);
+            EXPECT_EQ(std::string(said.begin(), said.end()), std::string("korvex-cli: ") + c.message + "\n");
+            std::filesystem::remove(err);
+            EXPECT_FALSE(std::filesystem::exists(dir.Path("out.g722")));
+        }
     }
     EXPECT_EQ(convert(dir, dir.Path("missing.wav")).status, ConversionStatus::Failed);
     // A target that cannot be created.
@@ -153,6 +189,23 @@ TEST(Conversion, FilesThatAreRefused) {
     request.strSource = dir.Write("in.wav", WavBytes(tone, 16000, 1));
     request.strTarget = dir.Path("no/such/folder/out.g722");
     EXPECT_EQ(korvex::wav2g722::ConvertWavToG722(request, nullptr).status, ConversionStatus::Failed);
+}
+
+// The temporary file holds the source's sound at 16 kHz mono: at most about twice the source's
+// data (from 8 kHz), never more.
+TEST(Conversion, TemporaryFileIsBoundedByTheSource) {
+    ScratchFolder dir;
+    for (const auto &[rate, channels] : {std::pair{8000, 1}, std::pair{8000, 2}, std::pair{192000, 1}}) {
+        SCOPED_TRACE(rate);
+        Samples s = Sine(440, -10, 1, rate);
+        if (channels == 2) s = interleave(s, s);
+        const Bytes wav = WavBytes(s, rate, channels);
+        const ConversionReport r = convert(dir, dir.Write("in.wav", wav));
+        EXPECT_EQ(r.status, ConversionStatus::Succeeded);
+        const std::uint64_t data = wav.size() - 44;
+        EXPECT_NEAR(double(r.nTempBytes), 44 + 32000.0, 32000 * 0.02);  // one second at 16 kHz mono
+        EXPECT_LE(r.nTempBytes, 2 * data + 44 + 16384);
+    }
 }
 
 // A data chunk that claims more than the file holds ends with the file.

@@ -10,7 +10,27 @@
 namespace korvex::wav2g722 {
 namespace {
 
-constexpr int kMaxSampleRate = 768000;
+constexpr int kFormatPcm = 1;
+constexpr int kFormatExtensible = 0xFFFE;
+
+struct Refusal {
+    CWavReader::OpenResult result;
+    const char *text;
+};
+constexpr Refusal kMessages[] = {
+    {CWavReader::OpenResult::Ok, ""},
+    {CWavReader::OpenResult::CannotOpen, "the WAV file cannot be opened"},
+    {CWavReader::OpenResult::NotWave, "not a WAV file (RIFF WAVE)"},
+    {CWavReader::OpenResult::BigEndian, "big-endian WAV files (RIFX) are not supported"},
+    {CWavReader::OpenResult::Rf64, "RF64 WAV files are not supported"},
+    {CWavReader::OpenResult::NoFormat, "the WAV file has no usable format chunk"},
+    {CWavReader::OpenResult::NotPcm, "only PCM WAV files can be converted"},
+    {CWavReader::OpenResult::BadRate, "the WAV file's sample rate is outside 8000 to 192000 Hz"},
+    {CWavReader::OpenResult::Inconsistent, "the WAV file's block align or byte rate does not match its format"},
+    {CWavReader::OpenResult::EightBit, "8-bit WAV files cannot be converted"},
+    {CWavReader::OpenResult::NoData, "the WAV file has no data chunk"},
+    {CWavReader::OpenResult::EmptyData, "the WAV file holds no sound"},
+};
 
 std::uint32_t le32(const unsigned char *p) {
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
@@ -19,6 +39,12 @@ std::uint32_t le32(const unsigned char *p) {
 int le16(const unsigned char *p) { return p[0] | p[1] << 8; }
 
 }  // namespace
+
+const char *CWavReader::Message(OpenResult result) {
+    for (const Refusal &r : kMessages)
+        if (r.result == result) return r.text;
+    return "the WAV file cannot be read";
+}
 
 CWavReader::~CWavReader() { Close(); }
 
@@ -41,8 +67,12 @@ CWavReader::OpenResult CWavReader::Open(const std::string &path) {
     const std::uint64_t fileSize = fstat(fileno(m_pFile), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
 
     unsigned char riff[12];
-    if (std::fread(riff, 1, sizeof riff, m_pFile) != sizeof riff || std::memcmp(riff + 8, "WAVE", 4) != 0) {
+    if (std::fread(riff, 1, sizeof riff, m_pFile) != sizeof riff || std::memcmp(riff + 8, "WAVE", 4) != 0 ||
+        std::memcmp(riff, "RIFF", 4) != 0) {
+        const bool read = std::ferror(m_pFile) == 0 && fileSize >= 4;
         Close();
+        if (read && std::memcmp(riff, "RIFX", 4) == 0) return OpenResult::BigEndian;
+        if (read && std::memcmp(riff, "RF64", 4) == 0) return OpenResult::Rf64;
         return OpenResult::NotWave;
     }
 
@@ -58,6 +88,7 @@ CWavReader::OpenResult CWavReader::Open(const std::string &path) {
             m_format.nFormatTag = le16(fmt);
             m_format.nChannels = le16(fmt + 2);
             m_format.nSampleRate = static_cast<int>(std::min<std::uint32_t>(le32(fmt + 4), 0x7FFFFFFF));
+            m_format.nByteRate = le32(fmt + 8);
             m_format.nBlockAlign = le16(fmt + 12);
             m_format.nBitsPerSample = le16(fmt + 14);
             haveFormat = true;
@@ -69,10 +100,21 @@ CWavReader::OpenResult CWavReader::Open(const std::string &path) {
         }
         pos += 8 + size + (size & 1);
     }
-    if (!haveFormat || m_format.nSampleRate <= 0 || m_format.nSampleRate > kMaxSampleRate) {
+    auto refuse = [&](OpenResult r) {
+        debugOutputF("WAV: %s: %s", path.c_str(), Message(r));
         Close();
-        return OpenResult::NoFormat;
-    }
+        return r;
+    };
+    if (!haveFormat) return refuse(OpenResult::NoFormat);
+    if (m_format.nFormatTag != kFormatPcm && m_format.nFormatTag != kFormatExtensible) return refuse(OpenResult::NotPcm);
+    if (m_format.nSampleRate < kMinSampleRate || m_format.nSampleRate > kMaxSampleRate) return refuse(OpenResult::BadRate);
+    // The sizes must follow from channels, bits and rate; a header that disagrees with itself
+    // would have the samples read at the wrong pace.
+    const int bytesPerSample = (m_format.nBitsPerSample + 7) / 8;
+    if (m_format.nChannels < 1 || m_format.nBitsPerSample < 1 ||
+        m_format.nBlockAlign != m_format.nChannels * bytesPerSample ||
+        m_format.nByteRate != static_cast<std::uint32_t>(m_format.nSampleRate) * static_cast<std::uint32_t>(m_format.nBlockAlign))
+        return refuse(OpenResult::Inconsistent);
     debugOutputF(">>> %d Hz sampling freq selected", m_format.nSampleRate);
     debugOutput(m_format.nChannels == 1 ? ">>> Input Wave File is Mono" : ">>> Input Wave File is Stereo");
     if (m_format.nBlockAlign == 1 || (m_format.nBlockAlign == 2 && m_format.nChannels == 2) ||
@@ -87,6 +129,7 @@ CWavReader::OpenResult CWavReader::Open(const std::string &path) {
         Close();
         return OpenResult::NoData;
     }
+    if (m_nDataBytes < static_cast<std::uint64_t>(m_format.nBlockAlign)) return refuse(OpenResult::EmptyData);
     return OpenResult::Ok;
 }
 

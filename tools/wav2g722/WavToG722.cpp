@@ -74,13 +74,23 @@ void monoHeader(unsigned char (&h)[kWavHeaderBytes], std::uint32_t dataBytes) {
 
 bool writeAll(std::FILE *f, const void *data, std::size_t bytes) { return std::fwrite(data, 1, bytes, f) == bytes; }
 
+// The most a conversion of `source` to 16 kHz mono can write: its sample frames at the new
+// rate, plus what the converter holds back and lets out at the end.
+std::uint64_t resampledBound(const CWavReader &source) {
+    const WavFormat &f = source.Format();
+    const std::uint64_t frames = source.DataBytes() / static_cast<std::uint64_t>(f.nBlockAlign);
+    return (frames * kCoderRate / static_cast<std::uint64_t>(f.nSampleRate) + 2 * kResampleFrames) * 2 + kWavHeaderBytes;
+}
+
 // Converts the open source to 16 kHz mono into the file `out`; progress runs 0 to 50.
-ConversionStatus resampleInto(CWavReader &source, std::FILE *out, CConversionProgress *progress) {
+ConversionStatus resampleInto(CWavReader &source, std::FILE *out, CConversionProgress *progress,
+                              std::uint64_t &written) {
     const WavFormat &format = source.Format();
     CSampleRateConverter converter;
     if (!converter.Init(format.nSampleRate, format.nChannels)) return ConversionStatus::Failed;
     unsigned char header[kWavHeaderBytes] = {};
     if (!writeAll(out, header, sizeof header)) return ConversionStatus::Failed;
+    written = sizeof header;
 
     const std::size_t frameBytes = static_cast<std::size_t>(format.nChannels) * 2;
     std::vector<std::int16_t> in(kResampleFrames * static_cast<std::size_t>(format.nChannels)), converted;
@@ -91,7 +101,9 @@ ConversionStatus resampleInto(CWavReader &source, std::FILE *out, CConversionPro
         converted.clear();
         const bool ok = got ? converter.Convert(in.data(), static_cast<int>(got / frameBytes), converted)
                             : converter.Flush(converted);
-        if (!ok || !writeAll(out, converted.data(), converted.size() * 2)) return ConversionStatus::Failed;
+        if (!ok || (written += converted.size() * 2) > resampledBound(source) ||
+            !writeAll(out, converted.data(), converted.size() * 2))
+            return ConversionStatus::Failed;
         samples += converted.size();
         if (!got) break;
         if (progress && source.DataBytes())
@@ -170,7 +182,10 @@ ConversionReport ConvertWavToG722(const ConversionRequest &request, CConversionP
     if (report.targetError != WriteError::None) return report;
 
     CWavReader source;
-    if (source.Open(request.strSource) != CWavReader::OpenResult::Ok) return report;
+    if (const CWavReader::OpenResult r = source.Open(request.strSource); r != CWavReader::OpenResult::Ok) {
+        report.strError = CWavReader::Message(r);
+        return report;
+    }
     const WavFormat format = source.Format();
     if (format.nBitsPerSample != 16) {
         report.status = ConversionStatus::NotSixteenBit;
@@ -195,7 +210,7 @@ ConversionReport ConvertWavToG722(const ConversionRequest &request, CConversionP
             close(fd);
             return report;
         }
-        report.status = resampleInto(source, out.get(), progress);
+        report.status = resampleInto(source, out.get(), progress, report.nTempBytes);
         if (report.status != ConversionStatus::Succeeded) return report;
         input = temp.path;
     }

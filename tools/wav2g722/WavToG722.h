@@ -2,7 +2,8 @@
 // The WAV to G.722 conversion shared by the converter dialog and korvex-cli: a 16-bit PCM WAV
 // file becomes a file of G.722.1 frames (no header). A source that is not already 16 kHz mono
 // is first converted to 16 kHz mono in a temporary WAV file of a unique name, which is removed
-// in every case. The last block of sound is padded with silence to two whole frames.
+// in every case; it never grows beyond what the source's samples make at 16 kHz (at most twice
+// the source's data, its rate being 8 kHz or more). The last block of sound is padded with silence to two whole frames.
 //
 // The conversion may run on any thread; progress and a cancel request cross threads through
 // CConversionProgress.
@@ -36,6 +37,8 @@ struct ConversionReport {
     std::uint64_t nBytesWritten = 0;
     std::uint32_t nShortFrames = 0;  // frames whose coefficients did not all fit
     WriteError targetError = WriteError::None;  // why the target was refused or not written
+    std::string strError;        // why the source was refused (the WAV reader's fixed text); or empty
+    std::uint64_t nTempBytes = 0;  // bytes written to the temporary file
 };
 
 class CConversionProgress {

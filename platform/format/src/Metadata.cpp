@@ -137,7 +137,11 @@ bool decodeMetadata(const std::uint8_t *p, std::size_t n, FrameMetadata &out) {
     switch (type) {
     case kRecordTime: {
       if (len < kTimeSize) return false;
-      m.time = AbsTime{be16(b), b[2], b[3], b[4], b[5], b[6], be16(b + 7)};
+      const AbsTime t{be16(b), b[2], b[3], b[4], b[5], b[6], be16(b + 7)};
+      if (isValidTime(t))
+        m.time = t;
+      else
+        m.damaged = true;
       break;
     }
     case kRecordWatermark: {

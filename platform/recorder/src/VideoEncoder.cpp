@@ -47,7 +47,10 @@ std::unique_ptr<VideoEncoder> VideoEncoder::open(const EncoderSettings &s, std::
     av_opt_set(c->priv_data, "preset", "ultrafast", 0);
     params = "keyint=" + gop + ":min-keyint=" + gop + ":scenecut=0:open-gop=0:bframes=" + bframes +
              ":b-adapt=0:frame-threads=1:pools=none:wpp=0:lookahead-slices=0:repeat-headers=1:aud=0:info=0"
-             ":radl=0:log-level=error";
+             ":radl=0:log-level=error"
+             // The decoded picture's MD5 in an SEI, as careful cameras write it: a reader checks
+             // every picture against it.
+             ":hash=1";
   } else {
     av_opt_set(c->priv_data, "preset", "veryfast", 0);
     params = "keyint=" + gop + ":min-keyint=" + gop + ":scenecut=0:open-gop=0:bframes=" + bframes +

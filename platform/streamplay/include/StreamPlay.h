@@ -52,7 +52,9 @@ enum {
     SPLAY_KEY_ERROR = 16,       /* encrypted stream without a usable key */
     SPLAY_SEEK_ERROR = 17,      /* the frame or time lies outside the recording */
     SPLAY_NO_PICTURE = 18,      /* nothing has been decoded yet */
-    SPLAY_SOUND_ERROR = 19
+    SPLAY_SOUND_ERROR = 19,
+    SPLAY_FRAME_DAMAGED = 20    /* the frame is missing or damaged in the recording: its picture
+                                   cannot be shown right */
 };
 
 /* Picture handed to a window, to the draw callback and to snapshots: 32-bit pixels,

@@ -78,6 +78,13 @@ uint32_t SPlayInternal_Verify(const char *path, const char *key16, int32_t decod
                               SPLAY_VERIFY_PROGRESS progress, void *user, SPLAY_VERIFY_RESULT **result);
 void SPlayInternal_FreeVerifyResult(SPLAY_VERIFY_RESULT *result);
 
+/* Shows a frame of the open file, by number (SPLAY_BY_FRAMENUM) or played time in ms
+ * (SPLAY_BY_FRAMETIME), as SPlay_SetCurrentFrameNum / SPlay_SetPlayedTimeEx do; `*asked` (may be
+ * null) gets the frame the value means, also on failure. A frame missing or damaged in the
+ * recording fails with SPLAY_FRAME_DAMAGED, or with `nearest` non-zero the nearest intact frame
+ * is shown (SPlay_GetCurrentFrameNum tells which). */
+int SPlayInternal_LocateFrame(int32_t port, uint32_t kind, uint32_t value, int32_t nearest, uint32_t *asked);
+
 /* Counters of a port's player, from its Play to its Stop. */
 typedef struct SPLAY_PLAYER_STATS {
     uint64_t presented;      /* pictures shown */

@@ -108,6 +108,9 @@ struct FrameMetadata {
   std::optional<std::array<std::uint8_t, 17>> watermark;
   std::vector<Target> targets;
   std::optional<MotionCells> motion;
+  // A record was unreadable or impossible (a time that is no real date and time of day): it
+  // is left out, and the frame's metadata counts as damaged.
+  bool damaged = false;
 };
 enum : std::uint8_t { kRecordTime = 1, kRecordWatermark = 2, kRecordTargets = 3, kRecordMotion = 4 };
 inline constexpr std::size_t kMaxTargets = 255;
@@ -116,7 +119,8 @@ inline constexpr std::size_t kMaxTargets = 255;
 std::vector<std::uint8_t> encodeMetadata(const FrameMetadata &);
 // False on a bad tag or version, or a truncated payload or record; never reads out of bounds.
 // The targets record is only present in `out` when it was in the payload (an empty list
-// otherwise); unknown record types are skipped.
+// otherwise); unknown record types are skipped. A time record that is no real time (month 15,
+// hour 189) is left out and `out.damaged` set: nothing downstream shows or locates by it.
 bool decodeMetadata(const std::uint8_t *p, std::size_t n, FrameMetadata &out);
 
 // ---- checksums ---------------------------------------------------------------------------

@@ -186,21 +186,40 @@ bool Port::setCurrentFrame(std::uint32_t frame) {
         player_->locate(frame);
         return ok();
     }
+    return locateFrame(frame, FrameCursor::SeekMatch::Exact);
+}
+
+bool Port::locate(std::uint32_t kind, std::uint32_t value, FrameCursor::SeekMatch match, std::uint32_t *asked) {
+    if (kind != SPLAY_BY_FRAMENUM && kind != SPLAY_BY_FRAMETIME) return fail(SPLAY_PARA_OVER);
+    if (!readyFile()) return false;
+    const std::uint32_t frame = kind == SPLAY_BY_FRAMETIME ? frameForPlayedTime(value) : value;
+    if (asked) *asked = frame;
+    if (player_) return setCurrentFrame(frame);
+    return locateFrame(frame, match);
+}
+
+bool Port::locateFrame(std::uint32_t frame, FrameCursor::SeekMatch match) {
+    // Frame-exact: every damaged picture must be known, whatever it costs in speed.
+    if (!file_->cursor->useChecks(VideoDecoder::Checks::Strict)) return fail(file_->cursor->error());
     DecodedFrame f;
-    if (!file_->cursor->seekTo(frame, f)) return fail(file_->cursor->error());
+    if (!file_->cursor->seekTo(frame, f, match)) return fail(file_->cursor->error());
     shown_.set(std::move(f));
     restartFromStart_ = false;
     return ok();
 }
 
-bool Port::setPlayedTimeMs(std::uint32_t ms) {
-    if (!readyFile()) return false;
+std::uint32_t Port::frameForPlayedTime(std::uint32_t ms) {
     std::uint32_t frame = frameForTime(ms);
     // A time within the last picture's duration (the file's length itself) means that picture.
     const IndexSnapshot s = file_->index->snapshot();
     if (s.complete && s.scannedFrames > 0 && frame >= s.scannedFrames && ms <= fileTimeMs())
         frame = s.scannedFrames - 1;
-    return setCurrentFrame(frame);
+    return frame;
+}
+
+bool Port::setPlayedTimeMs(std::uint32_t ms) {
+    if (!readyFile()) return false;
+    return setCurrentFrame(frameForPlayedTime(ms));
 }
 
 bool Port::keyFramePos(std::uint32_t value, std::uint32_t kind, bool next, SPLAY_FRAME_POS *pos) {
@@ -289,6 +308,8 @@ bool Port::play(SPLAY_HWND window) {
         player_->playForward();
         return ok();
     }
+    // Playback shows damaged pictures as well as they can be, with frame threads.
+    if (!file_->cursor->useChecks(VideoDecoder::Checks::Conceal)) return fail(file_->cursor->error());
     PlayerSetup setup;
     setup.port = id_;
     setup.file = file_;

@@ -53,8 +53,13 @@ public:
     bool setSecretKey(std::int32_t type, const char *key, std::uint32_t bits);
     std::uint32_t totalFrames();
     std::uint32_t fileTimeMs();
+    // Not playing, a frame missing or damaged in the recording fails with SPLAY_FRAME_DAMAGED;
+    // locate() with NearestIntact shows the nearest intact frame instead (currentFrame() tells
+    // which). While playing the player shows the nearest intact one.
     bool setCurrentFrame(std::uint32_t frame);
     bool setPlayedTimeMs(std::uint32_t ms);
+    // kind: SPLAY_BY_FRAMENUM or SPLAY_BY_FRAMETIME (ms); `asked` gets the frame meant.
+    bool locate(std::uint32_t kind, std::uint32_t value, FrameCursor::SeekMatch match, std::uint32_t *asked);
     bool keyFramePos(std::uint32_t value, std::uint32_t kind, bool next, SPLAY_FRAME_POS *pos);
     bool snapshot(bool jpeg, std::uint8_t *buf, std::uint32_t size, std::uint32_t *written);
 
@@ -115,6 +120,9 @@ private:
     // The open file with its index and cursor running (started now if need be); null, with
     // the error set, when there is none or it could not start.
     OpenedFile *readyFile();
+    bool locateFrame(std::uint32_t frame, FrameCursor::SeekMatch match);
+    // The frame a played time means (the last picture's duration counts as that picture).
+    std::uint32_t frameForPlayedTime(std::uint32_t ms);
     // The cursor's and the key-frame queries' stop test on the caller's thread.
     bool endingCallWaiting() const { return endingCallsWaiting_ > 0; }
     std::uint32_t frameForTime(std::uint32_t ms);

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "StreamPlay.h"
+#include "StreamPlayInternal.h"
 #include "api/LibraryThread.h"
 #include "api/Port.h"
 #include "api/PortTable.h"
@@ -213,6 +214,10 @@ int SPlay_SetCurrentFrameNum(int32_t port, uint32_t frame) {
 }
 int SPlay_SetPlayedTimeEx(int32_t port, uint32_t ms) {
     return withPort(port, 0, [&](Port &p) { return result(p.setPlayedTimeMs(ms)); });
+}
+int SPlayInternal_LocateFrame(int32_t port, uint32_t kind, uint32_t value, int32_t nearest, uint32_t *asked) {
+    const auto match = nearest ? splay::FrameCursor::SeekMatch::NearestIntact : splay::FrameCursor::SeekMatch::Exact;
+    return withPort(port, 0, [&](Port &p) { return result(p.locate(kind, value, match, asked)); });
 }
 int SPlay_GetKeyFramePos(int32_t port, uint32_t value, uint32_t kind, SPLAY_FRAME_POS *pos) {
     return withPort(port, 0, [&](Port &p) { return result(p.keyFramePos(value, kind, false, pos)); });

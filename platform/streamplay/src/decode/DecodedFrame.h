@@ -27,6 +27,13 @@ struct DecodedFrame {
     bool key = false;
     std::optional<korvex::fmt::FrameMetadata> meta;
     std::uint64_t offset = 0;   // where its access unit starts in the file
+    // The picture is not known to be right: the decoder reported it damaged, a picture it may
+    // refer to (one decoded before it since its key frame) is missing or damaged, or its number
+    // could not be told after a loss. As far as known when it came out: a reference decoded
+    // before it but shown after it may still turn out damaged (FrameCursor::damagedSince).
+    bool damaged = false;
+    std::uint64_t group = 0;     // key-frame group in decoding order (FrameCursor's count)
+    std::int64_t decodeTag = -1; // place in decoding order
 
     DecodedFrame clone() const {
         DecodedFrame c;
@@ -37,6 +44,9 @@ struct DecodedFrame {
         c.key = key;
         c.meta = meta;
         c.offset = offset;
+        c.damaged = damaged;
+        c.group = group;
+        c.decodeTag = decodeTag;
         return c;
     }
 };

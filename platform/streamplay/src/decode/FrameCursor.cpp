@@ -13,13 +13,17 @@ constexpr int kEstimateScanUnits = 600;
 constexpr int kEstimateTries = 8;
 // Access units a picture can come out after its own (B-frame reordering and frame threads).
 constexpr std::int64_t kReorderWindow = 64;
+
+bool reportedDamaged(const AVFrame *f) {
+    return f->decode_error_flags != 0 || (f->flags & AV_FRAME_FLAG_CORRUPT);
+}
 }  // namespace
 
 FrameCursor::FrameCursor(const MediaInfo &info, FrameIndex &index) : info_(info), index_(index) {}
 
 FrameCursor::~FrameCursor() = default;
 
-bool FrameCursor::open(int decoderThreads) {
+bool FrameCursor::open(int decoderThreads, VideoDecoder::Checks checks) {
     if (!reader_.open(info_.path)) {
         error_ = SPLAY_OPEN_FILE_ERROR;
         return false;
@@ -27,10 +31,12 @@ bool FrameCursor::open(int decoderThreads) {
     demux_ = makeDemuxer(reader_, info_.programStream, info_.codec, info_.pesAligned);
     demux_->setWantPayload(true);
     demux_->setWantAudio(true);
-    if (!decoder_.open(info_.codec, decoderThreads)) {
+    if (!decoder_.open(info_.codec, decoderThreads, checks)) {
         error_ = SPLAY_CREATE_OBJ_ERROR;
         return false;
     }
+    decoderThreads_ = decoderThreads;
+    checks_ = checks;
     scratch_ = makeFrame();
     keyOk_ = !info_.encrypted;
     return true;
@@ -49,6 +55,18 @@ bool FrameCursor::setKey(const std::uint8_t *key16) {
 }
 
 bool FrameCursor::keyUsable() const { return keyOk_; }
+
+bool FrameCursor::useChecks(VideoDecoder::Checks checks) {
+    if (checks == checks_ || !demux_) return true;
+    checks_ = checks;
+    pending_.clear();
+    lastNumber_.reset();  // the next seek restarts at a key frame
+    if (!decoder_.open(info_.codec, decoderThreads_, checks)) {
+        error_ = SPLAY_CREATE_OBJ_ERROR;
+        return false;
+    }
+    return true;
+}
 
 std::int64_t FrameCursor::frameDuration() const {
     if (info_.fps > 0) return 90000 / info_.fps;
@@ -100,21 +118,47 @@ bool FrameCursor::feed() {
         demux_->audio().clear();
         ++unitsRead_;
         if (au.meta && onMetadata) onMetadata(*au.meta);
+        if (au.key) ++group_;
         if (!decryptInPlace(au)) {
             error_ = SPLAY_KEY_ERROR;
-            continue;  // without the key the picture cannot be shown; keep reading metadata
+            // Without the key (or with a damaged unit) the picture cannot be shown, nor those
+            // that refer to it; keep reading metadata.
+            markDamaged(group_, nextTag_);
+            lossSinceLast_ = true;
+            ++unitsUnusable_;
+            continue;
         }
         if (const UnitDrop drop = skipUnit ? skipUnit(au) : UnitDrop::Keep; drop != UnitDrop::Keep) {
-            if (drop == UnitDrop::WithReferences) referenceMissing_ = true;
+            if (drop == UnitDrop::WithReferences) {
+                referenceMissing_ = true;
+                markDamaged(group_, nextTag_);
+            }
             continue;
         }
         if (au.key) referenceMissing_ = false;
         const std::int64_t tag = nextTag_++;
-        pending_[tag] = Pending{au.pts, au.key, std::move(au.meta), au.offset};
+        // A restart at an unknown stamp (the start of a pass through the file) takes its key
+        // frame's own.
+        if (tag == restartTag_ && anchorPts_ < 0 && au.pts >= 0) anchorPts_ = au.pts;
+        pending_[tag] = Pending{au.pts, au.key, std::move(au.meta), au.offset, group_};
         ++unitsFed_;
-        if (!decoder_.send(au.data.data(), au.data.size(), tag)) {
+        if (au.truncated) markDamaged(group_, tag);
+        switch (decoder_.send(au.data.data(), au.data.size(), tag)) {
+        case VideoDecoder::SendResult::Taken:
+            break;
+        case VideoDecoder::SendResult::TakenWithError:
+            // Without frame threads the error is this unit's; with them, one in flight.
+            if (decoder_.frameThreads())
+                markInFlightDamaged();
+            else
+                markDamaged(group_, tag);
+            break;
+        case VideoDecoder::SendResult::Refused:
             pending_.erase(tag);
             ++unitsRefused_;
+            markDamaged(group_, tag);
+            lossSinceLast_ = true;
+            break;
         }
         // Tags of pictures that never came out (damaged units) must not pile up.
         while (pending_.size() > 256) pending_.erase(pending_.begin());
@@ -125,26 +169,72 @@ bool FrameCursor::feed() {
     return false;
 }
 
+void FrameCursor::markDamaged(std::uint64_t group, std::int64_t tag) {
+    auto [it, added] = damaged_.try_emplace(group, tag);
+    if (!added) it->second = std::min(it->second, tag);
+    while (damaged_.size() > kGroupsKept) damaged_.erase(damaged_.begin());
+}
+
+void FrameCursor::markInFlightDamaged() {
+    for (const auto &[tag, p] : pending_) markDamaged(p.group, tag);
+}
+
+// Without frame threads an error comes from decoding the unit last sent; with them it may be
+// any unit in flight.
+void FrameCursor::receiveErrorSeen() {
+    if (decoder_.frameThreads() || nextTag_ == 0) {
+        markInFlightDamaged();
+        return;
+    }
+    auto it = pending_.find(nextTag_ - 1);
+    markDamaged(it != pending_.end() ? it->second.group : group_, nextTag_ - 1);
+}
+
+std::optional<std::int64_t> FrameCursor::damagedSince(std::uint64_t group) const {
+    auto it = damaged_.find(group);
+    if (it == damaged_.end()) return std::nullopt;
+    return it->second;
+}
+
+// Units decoded before `tag` that have not come out although they are shown before it
+// (pictures come out in display order), or that lie too far behind to come out at all, were
+// lost to damage.
+void FrameCursor::dropLost(std::int64_t tag, std::int64_t pts) {
+    for (auto it = pending_.begin(); it != pending_.end() && it->first < tag;) {
+        const bool shownBefore = pts >= 0 && it->second.pts >= 0 && ptsDelta(it->second.pts, pts) > 0;
+        if (shownBefore || it->first < tag - kReorderWindow) {
+            markDamaged(it->second.group, it->first);
+            lossSinceLast_ = true;
+            it = pending_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void FrameCursor::emit(std::int64_t tag, DecodedFrame &out) {
     Pending info;
     auto it = pending_.find(tag);
-    if (it != pending_.end()) {
+    const bool known = it != pending_.end();
+    if (known) {
         info = std::move(it->second);
         pending_.erase(it);
     }
-    // Pictures come out in display order, so a reference picture decoded before the B pictures
-    // it is shown after is still pending here; only units far behind never will come out.
-    pending_.erase(pending_.begin(), pending_.lower_bound(tag - kReorderWindow));
+    dropLost(tag, info.pts);
+    if (!known || reportedDamaged(scratch_.get())) markDamaged(info.group, tag);
     std::uint32_t number;
     const std::int64_t dur = frameDuration();
     // Measured from the key frame, across a wrap of the time stamps; a stamp further on than
     // the units read since the key frame can reach (a join of two recordings inside the group)
     // is not used.
     const std::int64_t since = info.pts >= 0 && anchorPts_ >= 0 ? ptsDelta(anchorPts_, info.pts) : -1;
-    if (since >= 0 && since <= (std::int64_t(unitsRead_) + kReorderWindow) * dur)
+    bool numberFromStamp = false;
+    if (since >= 0 && since <= (std::int64_t(unitsRead_) + kReorderWindow) * dur) {
         number = anchorFrame_ + static_cast<std::uint32_t>(std::llround(double(since) / double(dur)));
-    else
+        numberFromStamp = true;
+    } else {
         number = anchorFrame_ + outCount_;
+    }
     if (lastNumber_ && number <= *lastNumber_) number = *lastNumber_ + 1;
     ++outCount_;
     ++picturesDecoded_;
@@ -157,6 +247,13 @@ void FrameCursor::emit(std::int64_t tag, DecodedFrame &out) {
     out.meta = std::move(info.meta);
     out.offset = info.offset;
     out.timeMs = timeOf(number, info.pts);
+    out.group = info.group;
+    out.decodeTag = tag;
+    const std::optional<std::int64_t> since0 = damagedSince(info.group);
+    const bool sure = numberFromStamp || (lastNumberSure_ && !lossSinceLast_);
+    lastNumberSure_ = sure;
+    lossSinceLast_ = false;
+    out.damaged = !known || !sure || (since0 && *since0 <= tag);
 }
 
 bool FrameCursor::next(DecodedFrame &out) {
@@ -167,12 +264,18 @@ bool FrameCursor::next(DecodedFrame &out) {
             emit(tag, out);
             return true;
         }
+        if (decoder_.takeReceiveErrors() > 0) receiveErrorSeen();
         if (drained_) return false;
         if (!feed()) {
             if (decoder_.receive(scratch_.get(), &tag)) {
                 emit(tag, out);
                 return true;
             }
+            if (decoder_.takeReceiveErrors() > 0) receiveErrorSeen();
+            // What never came out by the end was lost.
+            for (const auto &[t, p] : pending_) markDamaged(p.group, t);
+            if (!pending_.empty()) lossSinceLast_ = true;
+            pending_.clear();
             drained_ = true;
             return false;
         }
@@ -189,9 +292,13 @@ bool FrameCursor::restartAt(const KeyEntry &key) {
     anchorFrame_ = key.frame;
     anchorPts_ = key.pts;
     outCount_ = 0;
-    unitsFed_ = unitsRefused_ = unitsRead_ = 0;
+    unitsFed_ = unitsRefused_ = unitsRead_ = unitsUnusable_ = 0;
     referenceMissing_ = false;
     lastNumber_.reset();
+    damaged_.clear();
+    restartTag_ = nextTag_;
+    lossSinceLast_ = false;
+    lastNumberSure_ = true;
     return true;
 }
 
@@ -262,7 +369,25 @@ bool FrameCursor::findKeyFor(std::uint32_t target, KeyEntry &key) {
     return true;
 }
 
-bool FrameCursor::seekTo(std::uint32_t target, DecodedFrame &out) {
+bool FrameCursor::settle(DecodedFrame &f) {
+    // A reference decoded before `f` but shown after it comes out later: decode on until none
+    // is left, so that its damage counts for `f` too. The pictures passed are not kept.
+    auto unresolved = [&] {
+        for (const auto &[tag, p] : pending_) {
+            if (tag >= f.decodeTag) break;
+            if (p.group == f.group) return true;
+        }
+        return false;
+    };
+    DecodedFrame g;
+    bool passed = false;
+    while (unresolved() && !stopping() && next(g)) passed = true;
+    const std::optional<std::int64_t> since = damagedSince(f.group);
+    if (since && *since <= f.decodeTag) f.damaged = true;
+    return passed;
+}
+
+bool FrameCursor::seekTo(std::uint32_t target, DecodedFrame &out, SeekMatch match) {
     error_ = 0;
     if (!demux_) {
         error_ = SPLAY_ORDER_ERROR;
@@ -287,22 +412,28 @@ bool FrameCursor::seekTo(std::uint32_t target, DecodedFrame &out) {
                       *lastNumber_ + 1 >= key.frame && !referenceMissing_;
     if (!goOn) restartAt(key);
     DecodedFrame f;
-    bool any = false;
+    DecodedFrame before;  // the last intact picture before the target
+    bool any = false, reached = false;
     while (next(f)) {
         any = true;
         if (f.number >= target) {
-            out = std::move(f);
-            return true;
+            reached = true;
+            break;
         }
+        if (!f.damaged) before = std::move(f);
         if (stopping()) {
             error_ = SPLAY_ORDER_ERROR;
             return false;
         }
     }
-    if (any) {
+    if (!any) {
+        if (!error_) error_ = SPLAY_DEC_VIDEO_ERROR;
+        return false;
+    }
+    if (!reached) {
         // The stream ended before the number. A number past the end (which a locate made
-        // before the scan got there cannot know) is refused; a picture lost to damage is
-        // answered with the nearest one there is.
+        // before the scan got there cannot know) is refused; a picture lost at the end is
+        // damage.
         if (!index_.waitComplete(stopRequested, indexWait)) {
             error_ = SPLAY_ORDER_ERROR;
             return false;
@@ -311,10 +442,47 @@ bool FrameCursor::seekTo(std::uint32_t target, DecodedFrame &out) {
             error_ = SPLAY_SEEK_ERROR;
             return false;
         }
-        out = std::move(f);
-        return out.picture != nullptr;
+        f = DecodedFrame{};
     }
-    if (!error_) error_ = SPLAY_DEC_VIDEO_ERROR;
+    if (reached && f.number == target && !f.damaged) {
+        settle(f);
+        if (!f.damaged) {
+            out = std::move(f);
+            return true;
+        }
+    }
+    if (match == SeekMatch::Exact) {
+        error_ = SPLAY_FRAME_DAMAGED;
+        return false;
+    }
+    if (before.picture) {
+        const std::optional<std::int64_t> since = damagedSince(before.group);
+        if (since && *since <= before.decodeTag) before = DecodedFrame{};
+    }
+    // The nearest intact picture: the one before, or the first after that is no further away.
+    const std::uint32_t reach = before.picture ? target - before.number : kNearestReach;
+    DecodedFrame after;
+    if (reached && !f.damaged && f.number > target) after = std::move(f);
+    while (!after.picture && reached && next(f) && f.number - target <= reach && !stopping())
+            if (!f.damaged) after = std::move(f);
+    if (after.picture && after.number - target > reach) after = DecodedFrame{};
+    if (after.picture && (!before.picture || after.number - target < target - before.number)) {
+        // Decoded on from the damage, the decoder's state may not be what a clean start makes of
+        // it (frame threads do not tie every error to its picture): the picture is taken again
+        // from its own key frame.
+        const std::uint32_t n = after.number;
+        DecodedFrame clean;
+        if (seekTo(n, clean, SeekMatch::Exact)) {
+            out = std::move(clean);
+            return true;
+        }
+        error_ = 0;
+    }
+    if (before.picture) {
+        out = std::move(before);
+        return true;
+    }
+    error_ = SPLAY_FRAME_DAMAGED;
     return false;
 }
 

@@ -24,15 +24,26 @@ public:
     ~FrameCursor();
 
     // Opens the file and the decoder; false when either fails.
-    bool open(int decoderThreads = 0);
+    bool open(int decoderThreads = 0, VideoDecoder::Checks checks = VideoDecoder::Checks::Conceal);
+    // Switches the decoder's checks (VideoDecoder::Checks) between frame-exact work, which must
+    // know every damaged picture, and playback; a change starts decoding afresh at the next seek.
+    bool useChecks(VideoDecoder::Checks checks);
     // The AES key (16 bytes) or none; a key that fails the header's key check is refused.
     bool setKey(const std::uint8_t *key16);
     bool keyUsable() const;
 
+    // What a seek answers when the frame asked for is missing or damaged.
+    enum class SeekMatch {
+        Exact,          // nothing: the seek fails with SPLAY_FRAME_DAMAGED
+        NearestIntact,  // the nearest intact frame (out.number tells which), within kNearestReach
+    };
+    static constexpr std::uint32_t kNearestReach = 1000;
+
     // Decodes up to frame `target` and returns it. Returns false (with `error` set to an
-    // SPLAY_ number) when the frame does not exist (SEEK_ERROR), cannot be decoded, or the
-    // index has not reached it within `indexWait` or before `stopRequested` (ORDER_ERROR).
-    bool seekTo(std::uint32_t target, DecodedFrame &out);
+    // SPLAY_ number) when the frame does not exist (SEEK_ERROR), cannot be decoded, is damaged
+    // and `match` asks for it exactly (FRAME_DAMAGED), or the index has not reached it within
+    // `indexWait` or before `stopRequested` (ORDER_ERROR).
+    bool seekTo(std::uint32_t target, DecodedFrame &out, SeekMatch match = SeekMatch::NearestIntact);
     // The next picture in display order after the last one returned.
     bool next(DecodedFrame &out);
     // Positions at a key frame without decoding; next() then returns it first.
@@ -42,9 +53,16 @@ public:
     // Access units handed to the decoder since the last restart, and those it refused.
     std::uint64_t unitsFed() const { return unitsFed_; }
     std::uint64_t unitsRefused() const { return unitsRefused_; }
+    // Units read since the last restart that could not be decoded at all (not decryptable).
+    std::uint64_t unitsUnusable() const { return unitsUnusable_; }
     // A picture others refer to was left out since the last key frame: next() would return
     // wrong pictures until the next key frame.
     bool referenceMissing() const { return referenceMissing_; }
+    // The first unit (decodeTag) of key-frame group `group` known to be missing or damaged:
+    // every picture decoded from it on up to the next key frame may be wrong. Kept for the
+    // last kGroupsKept groups.
+    std::optional<std::int64_t> damagedSince(std::uint64_t group) const;
+    static constexpr std::size_t kGroupsKept = 16;
     // Pictures decoded over the cursor's life.
     std::uint64_t picturesDecoded() const { return picturesDecoded_; }
     // Bytes read so far (progress of a pass through the file).
@@ -75,8 +93,14 @@ private:
         bool key = false;
         std::optional<korvex::fmt::FrameMetadata> meta;
         std::uint64_t offset = 0;
+        std::uint64_t group = 0;
     };
     void emit(std::int64_t tag, DecodedFrame &out);
+    void markDamaged(std::uint64_t group, std::int64_t tag);
+    void markInFlightDamaged();  // a decoding error that libavcodec does not tie to a unit
+    void receiveErrorSeen();
+    void dropLost(std::int64_t tag, std::int64_t pts);
+    bool settle(DecodedFrame &f);  // final damage verdict for f; true when pictures were passed
     bool feed();  // one access unit into the decoder; false at the end of input
     bool decryptInPlace(AccessUnit &au);
     bool findKeyFor(std::uint32_t target, KeyEntry &key);  // sets error_ when false
@@ -88,20 +112,30 @@ private:
     FileReader reader_;
     std::unique_ptr<Demuxer> demux_;
     VideoDecoder decoder_;
+    int decoderThreads_ = 0;
+    VideoDecoder::Checks checks_ = VideoDecoder::Checks::Conceal;
     std::unique_ptr<korvex::fmt::NalCipher> cipher_;
     bool keyOk_ = false;
     std::map<std::int64_t, Pending> pending_;  // by decode-order tag
     std::int64_t nextTag_ = 0;
+    std::int64_t restartTag_ = 0;  // the tag the key frame of the last restart gets
     bool inputDone_ = false;
     bool drained_ = false;
     std::uint32_t anchorFrame_ = 0;
     std::int64_t anchorPts_ = -1;
     std::uint32_t outCount_ = 0;
     std::uint64_t unitsFed_ = 0, unitsRefused_ = 0;
-    std::uint64_t unitsRead_ = 0;  // access units read since the restart, skipped ones too
+    std::uint64_t unitsRead_ = 0;
+    std::uint64_t unitsUnusable_ = 0;  // access units read since the restart, skipped ones too
     bool referenceMissing_ = false;  // a unit others need was left out since the last key frame
     std::uint64_t picturesDecoded_ = 0;
     std::optional<std::uint32_t> lastNumber_;
+    std::uint64_t group_ = 0;                         // key-frame groups fed, in decoding order
+    std::map<std::uint64_t, std::int64_t> damaged_;   // group -> its first damaged unit
+    // A unit was lost since the last picture came out: a picture without a time stamp can no
+    // longer be numbered by counting (nor any after it until one with a stamp).
+    bool lossSinceLast_ = false;
+    bool lastNumberSure_ = true;
     std::uint32_t error_ = 0;
     FramePtr scratch_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "StreamPlay.h"
 #include "decode/FrameCursor.h"
@@ -92,7 +93,16 @@ private:
     bool open_ = false;
 };
 
-bool corrupt(const AVFrame *f) { return f->decode_error_flags != 0 || (f->flags & AV_FRAME_FLAG_CORRUPT); }
+// What the pass keeps of a picture until the damage of its key-frame group is known: a
+// reference shown after the pictures that refer to it comes out after them.
+struct Seen {
+    std::int64_t pts = -1;
+    std::uint64_t offset = 0;
+    std::uint64_t group = 0;
+    std::int64_t decodeTag = -1;
+    bool damaged = false;
+    std::optional<korvex::fmt::AbsTime> time;
+};
 
 }  // namespace
 
@@ -103,7 +113,8 @@ VerifyReport verifyRecording(const std::string &path, const std::uint8_t *key16,
     if ((report.error = probeMediaFile(path, info))) return report;
     FrameIndex index;  // never built: the pass reads the file in order and needs no seeks
     FrameCursor cursor(info, index);
-    if (!cursor.open(decoderThreads)) {
+    // Strict decoding: the same verdict on every run and at every thread count.
+    if (!cursor.open(decoderThreads, VideoDecoder::Checks::Strict)) {
         report.error = cursor.error();
         return report;
     }
@@ -120,36 +131,52 @@ VerifyReport verifyRecording(const std::string &path, const std::uint8_t *key16,
     DamageLog log(dur);
     std::uint32_t next = 0, out = 0, gaps = 0;
     std::uint64_t lastGood = info.payloadOffset;
+    std::deque<Seen> held;
+    // Judges the held pictures of groups before `group` (all of them when none is given).
+    auto judge = [&](std::optional<std::uint64_t> group) {
+        while (!held.empty() && (!group || held.front().group + 1 < *group)) {
+            Seen s = std::move(held.front());
+            held.pop_front();
+            const std::optional<std::int64_t> since = cursor.damagedSince(s.group);
+            const bool damaged = s.damaged || (since && *since <= s.decodeTag);
+            const std::uint32_t n = numbering.number(s.pts, next);
+            dur = numbering.duration();
+            if (s.time) log.timeOf(n, *s.time);
+            if (n > next) {
+                log.add(next, n - 1, lastGood, s.offset);
+                gaps += n - next;
+            }
+            if (damaged) {
+                log.add(n, n, s.offset, s.offset);
+            } else {
+                ++report.intact;
+                log.close(s.offset);
+                lastGood = std::max(lastGood, s.offset);
+            }
+            next = n + 1;
+        }
+    };
     DecodedFrame f;
     while (cursor.next(f)) {
-        const std::uint32_t n = numbering.number(f.pts, next);
-        dur = numbering.duration();
-        if (f.meta && f.meta->time) log.timeOf(n, *f.meta->time);
-        if (n > next) {
-            log.add(next, n - 1, lastGood, f.offset);
-            gaps += n - next;
-        }
-        if (corrupt(f.picture.get())) {
-            log.add(n, n, f.offset, f.offset);
-        } else {
-            ++report.intact;
-            log.close(f.offset);
-            lastGood = std::max(lastGood, f.offset);
-        }
-        next = n + 1;
+        // A damaged or impossible metadata record is damage of its frame.
+        const bool metaDamaged = f.meta && f.meta->damaged;
+        held.push_back(Seen{f.pts, f.offset, f.group, f.decodeTag, f.damaged || metaDamaged,
+                            f.meta ? f.meta->time : std::nullopt});
+        judge(f.group);
         ++out;
         if (progress && out % kProgressEvery == 0 && !progress(cursor.position(), info.fileSize)) {
             report.cancelled = true;
             break;
         }
     }
+    judge(std::nullopt);
     if (cursor.error() == SPLAY_KEY_ERROR && report.intact == 0) {
         report.error = SPLAY_KEY_ERROR;
         return report;
     }
     // Units that went in and never came out, and were not already seen as a gap: lost at the
     // end (a last frame cut short is one).
-    const std::int64_t lost = std::int64_t(cursor.unitsFed()) - out - gaps;
+    const std::int64_t lost = std::int64_t(cursor.unitsFed() + cursor.unitsUnusable()) - out - gaps;
     if (!report.cancelled && lost > 0) {
         log.add(next, next + std::uint32_t(lost) - 1, lastGood, info.fileSize);
         next += std::uint32_t(lost);

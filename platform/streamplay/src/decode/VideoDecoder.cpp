@@ -12,7 +12,7 @@ namespace splay {
 
 VideoDecoder::~VideoDecoder() { close(); }
 
-bool VideoDecoder::open(Codec codec, int threads) {
+bool VideoDecoder::open(Codec codec, int threads, Checks checks) {
     close();
     // Damaged recordings make the decoders talk a lot; their words go to the debug channel
     // only when it is asked for, never to the user's terminal.
@@ -27,9 +27,17 @@ bool VideoDecoder::open(Codec codec, int threads) {
     if (!ctx_) return false;
     if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     ctx_->thread_count = threads;
-    ctx_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-    // Damaged recordings are shown as well as they can be, not refused frame by frame.
-    ctx_->err_recognition = 0;
+    if (checks == Checks::Strict) {
+        ctx_->thread_type = FF_THREAD_SLICE;
+        ctx_->err_recognition = AV_EF_CRCCHECK | AV_EF_BITSTREAM | AV_EF_BUFFER | AV_EF_EXPLODE;
+        ctx_->flags2 |= AV_CODEC_FLAG2_SHOW_ALL;  // a picture after damage comes out, flagged
+        frameThreads_ = false;
+    } else {
+        ctx_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+        // Damaged recordings are shown as well as they can be, not refused frame by frame.
+        ctx_->err_recognition = 0;
+        frameThreads_ = threads > 1;
+    }
     if (avcodec_open2(ctx_, dec, nullptr) < 0) {
         avcodec_free_context(&ctx_);
         return false;
@@ -56,9 +64,9 @@ void VideoDecoder::flush() {
     if (ctx_) avcodec_flush_buffers(ctx_);
 }
 
-bool VideoDecoder::send(const std::uint8_t *data, std::size_t n, std::int64_t tag) {
-    if (!ctx_ || n == 0) return false;
-    if (av_new_packet(pkt_, static_cast<int>(n)) < 0) return false;
+VideoDecoder::SendResult VideoDecoder::send(const std::uint8_t *data, std::size_t n, std::int64_t tag) {
+    if (!ctx_ || n == 0) return SendResult::Refused;
+    if (av_new_packet(pkt_, static_cast<int>(n)) < 0) return SendResult::Refused;
     std::copy(data, data + n, pkt_->data);
     pkt_->pts = tag;
     pkt_->dts = AV_NOPTS_VALUE;
@@ -73,7 +81,12 @@ bool VideoDecoder::send(const std::uint8_t *data, std::size_t n, std::int64_t ta
         parked_.push_back(f);
     }
     av_packet_unref(pkt_);
-    return r >= 0;
+    if (r >= 0) return SendResult::Taken;
+    // Refusals of the packet itself; anything else is a picture's decoding error, reported
+    // after the packet went in.
+    if (r == AVERROR(EINVAL) || r == AVERROR(ENOMEM) || r == AVERROR(EAGAIN) || r == AVERROR_EOF)
+        return SendResult::Refused;
+    return SendResult::TakenWithError;
 }
 
 void VideoDecoder::sendEnd() {
@@ -91,7 +104,10 @@ bool VideoDecoder::receive(AVFrame *frame, std::int64_t *tag) {
         return true;
     }
     int r = avcodec_receive_frame(ctx_, frame);
-    if (r < 0) return false;
+    if (r < 0) {
+        if (r != AVERROR(EAGAIN) && r != AVERROR_EOF) ++receiveErrors_;
+        return false;
+    }
     *tag = frame->pts;
     return true;
 }

@@ -25,6 +25,8 @@ struct AccessUnit {
     // The unit opens a PES packet that has its time stamp, and no other time stamp falls inside
     // it: the layout a recorder writes.
     bool pesAligned = true;
+    // The file ends inside the unit's packets: the unit is cut short.
+    bool truncated = false;
 };
 
 // An access unit the player leaves out of decoding, and what leaving it out costs.

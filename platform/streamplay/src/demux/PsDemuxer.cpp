@@ -72,6 +72,7 @@ void PsDemuxer::seek(std::uint64_t offset, std::uint32_t skipUnits) {
     havePack_ = false;
     pendingMeta_.reset();
     pendingSplitMeta_.clear();
+    lastVideoCut_ = false;
     inAu_ = false;
     cur_ = AccessUnit{};
     audio_.clear();
@@ -180,6 +181,7 @@ bool PsDemuxer::nextAligned(AccessUnit &au) {
             if (codec_ == Codec::Unknown) codec_ = korvex::fmt::detectElementaryStream(v.payload, v.size);
         }
         appendVideo(v.payload, v.size);
+        if (v.cut) cur_.truncated = true;
         reader_.skip(v.total);
         havePack_ = havePack_ && v.id != 0xE0;  // a continuation PES gets its own pack
     }
@@ -193,6 +195,8 @@ bool PsDemuxer::nextSplit(AccessUnit &au) {
         const Step s = step(v);
         if (s == Step::End) {
             if (!splitter_.pop(au, wantPayload_, true)) return false;
+            // What is still held at the end lies in the last packet, or reaches into it.
+            au.truncated = lastVideoCut_;
             break;
         }
         if (s == Step::Other) continue;
@@ -203,6 +207,7 @@ bool PsDemuxer::nextSplit(AccessUnit &au) {
         packet.meta = std::move(pendingSplitMeta_);
         pendingSplitMeta_.clear();
         splitter_.push(v.payload, v.size, std::move(packet));
+        lastVideoCut_ = v.cut;
         reader_.skip(v.total);
         havePack_ = havePack_ && v.id != 0xE0;
     }
@@ -265,11 +270,15 @@ PsDemuxer::Step PsDemuxer::step(VideoPes &v) {
             parsePsm(p, have);
         } else if (id == 0xBF) {
             korvex::fmt::FrameMetadata m;
+            // An unreadable record still belongs to its frame: as damaged metadata.
             if (korvex::fmt::decodeMetadata(p + 6, have - 6, m)) {
-                if (pesAligned_) pendingMeta_ = std::move(m);
-                else if (pendingSplitMeta_.size() < kMaxPendingMeta) pendingSplitMeta_.push_back(std::move(m));
                 sawMetadata_ = true;
+            } else {
+                m = korvex::fmt::FrameMetadata{};
+                m.damaged = true;
             }
+            if (pesAligned_) pendingMeta_ = std::move(m);
+            else if (pendingSplitMeta_.size() < kMaxPendingMeta) pendingSplitMeta_.push_back(std::move(m));
         } else if ((id & 0xF0) == 0xE0 || (id & 0xE0) == 0xC0) {
             PesHeader h;
             if (parsePesHeader(p, have, h)) {
@@ -283,6 +292,7 @@ PsDemuxer::Step PsDemuxer::step(VideoPes &v) {
                     v.unitStart = unitStart;
                     v.total = total;
                     v.id = id;
+                    v.cut = have < total;
                     return Step::Video;
                 }
                 if (wantAudio_) audio_.push_back(AudioChunk{std::vector<std::uint8_t>(payload, payload + plen), h.pts});

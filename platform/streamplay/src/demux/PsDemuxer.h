@@ -35,6 +35,7 @@ private:
         std::uint64_t unitStart = 0;
         std::size_t total = 0;  // the whole packet, header included
         std::uint8_t id = 0;
+        bool cut = false;  // the file ends inside the packet
     };
     enum class Step { End, Video, Other };
     // Reads the unit at the position. Everything but video is consumed here; a video PES is
@@ -56,6 +57,7 @@ private:
     std::uint64_t lastPack_ = 0;
     bool havePack_ = false;
     bool sawMetadata_ = false;
+    bool lastVideoCut_ = false;  // the last video packet read was cut short by the file's end
     std::optional<korvex::fmt::FrameMetadata> pendingMeta_;       // the next frame's
     std::vector<korvex::fmt::FrameMetadata> pendingSplitMeta_;    // the next packet's frames'
     bool inAu_ = false;
