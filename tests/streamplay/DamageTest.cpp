@@ -163,7 +163,7 @@ TEST(Damage, SnapshotNeverShowsAnotherFrameUnderTheNumberAskedFor) {
             std::remove(out.c_str());
             int st = -1;
             const std::string said =
-                cli("snapshot '" + c.path + "' --frame " + std::to_string(frame) + " --format bmp -o '" + out + "'" + c.key, &st);
+                cli("snapshot '" + c.path + "' --frame " + std::to_string(frame) + " --format bmp --overwrite -o '" + out + "'" + c.key, &st);
             if (st == 0) {
                 EXPECT_EQ(said, "frame: " + std::to_string(frame) + "\n");
                 EXPECT_EQ(frameNumberInBmp(readFile(out)), static_cast<int>(frame)) << frame;
@@ -175,12 +175,12 @@ TEST(Damage, SnapshotNeverShowsAnotherFrameUnderTheNumberAskedFor) {
             ++refused;
             EXPECT_EQ(st, 1) << frame;
             const std::string why = run(std::string("'") + KORVEX_CLI_PATH + "' snapshot '" + c.path + "' --frame " +
-                                        std::to_string(frame) + " --format bmp -o '" + out + "'" + c.key + " 2>&1 >/dev/null");
+                                        std::to_string(frame) + " --format bmp --overwrite -o '" + out + "'" + c.key + " 2>&1 >/dev/null");
             EXPECT_NE(why.find("frame " + std::to_string(frame) + " is damaged"), std::string::npos) << why;
             // --nearest: an intact frame, named as the one it is (or, when none is found, the same
             // clear failure).
             const std::string near = cli("snapshot '" + c.path + "' --frame " + std::to_string(frame) +
-                                             " --nearest --format bmp -o '" + out + "'" + c.key, &st);
+                                             " --nearest --format bmp --overwrite -o '" + out + "'" + c.key, &st);
             if (st == 1) {
                 EXPECT_TRUE(readFile(out).empty()) << frame;
                 continue;
@@ -193,7 +193,7 @@ TEST(Damage, SnapshotNeverShowsAnotherFrameUnderTheNumberAskedFor) {
         }
         if (c.damage != Damage::CutInPacket) EXPECT_GT(refused, 0);  // the damage lies among the frames asked for
         int st = -1;
-        cli("snapshot '" + c.path + "' --frame 10 --format bmp -o '" + out + "'" + c.key, &st);
+        cli("snapshot '" + c.path + "' --frame 10 --format bmp --overwrite -o '" + out + "'" + c.key, &st);
         EXPECT_EQ(st, 0);  // far from the damage, frames are shown as ever
     }
 }
@@ -227,7 +227,7 @@ TEST(Damage, ImpossibleRecorderTimesAreNeverShownNorUsed) {
     const std::string out = tempDir() + "/broken-times.bmp";
     for (const auto &[when, frame] : {std::pair{"2026-03-04 10:20:32.000", 50}, std::pair{"2026-03-04 10:20:32.100", 52},
                                       std::pair{"2026-03-04 10:20:33.920", 98}}) {
-        cli("snapshot '" + path + "' --at \"" + when + "\" --format bmp -o '" + out + "'", &st);
+        cli("snapshot '" + path + "' --at \"" + when + "\" --format bmp --overwrite -o '" + out + "'", &st);
         EXPECT_EQ(st, 0) << when;
         EXPECT_EQ(frameNumberInBmp(readFile(out)), frame) << when;
     }

@@ -60,6 +60,7 @@ bool FrameCursor::useChecks(VideoDecoder::Checks checks) {
     if (checks == checks_ || !demux_) return true;
     checks_ = checks;
     pending_.clear();
+    replay_.clear();
     lastNumber_.reset();  // the next seek restarts at a key frame
     if (!decoder_.open(info_.codec, decoderThreads_, checks)) {
         error_ = SPLAY_CREATE_OBJ_ERROR;
@@ -257,6 +258,15 @@ void FrameCursor::emit(std::int64_t tag, DecodedFrame &out) {
 }
 
 bool FrameCursor::next(DecodedFrame &out) {
+    if (!replay_.empty()) {
+        out = std::move(replay_.front());
+        replay_.pop_front();
+        return true;
+    }
+    return decodeNext(out);
+}
+
+bool FrameCursor::decodeNext(DecodedFrame &out) {
     if (!demux_) return false;
     std::int64_t tag = 0;
     for (;;) {
@@ -286,6 +296,7 @@ bool FrameCursor::restartAt(const KeyEntry &key) {
     if (!demux_) return false;
     decoder_.flush();
     pending_.clear();
+    replay_.clear();
     demux_->seek(key.offset, key.unitInPes);
     inputDone_ = false;
     drained_ = false;
@@ -371,7 +382,8 @@ bool FrameCursor::findKeyFor(std::uint32_t target, KeyEntry &key) {
 
 bool FrameCursor::settle(DecodedFrame &f) {
     // A reference decoded before `f` but shown after it comes out later: decode on until none
-    // is left, so that its damage counts for `f` too. The pictures passed are not kept.
+    // is left, so that its damage counts for `f` too. The pictures passed on the way are kept
+    // for next(), which hands them out before decoding further.
     auto unresolved = [&] {
         for (const auto &[tag, p] : pending_) {
             if (tag >= f.decodeTag) break;
@@ -381,7 +393,10 @@ bool FrameCursor::settle(DecodedFrame &f) {
     };
     DecodedFrame g;
     bool passed = false;
-    while (unresolved() && !stopping() && next(g)) passed = true;
+    while (unresolved() && !stopping() && decodeNext(g)) {
+        replay_.push_back(std::move(g));
+        passed = true;
+    }
     const std::optional<std::int64_t> since = damagedSince(f.group);
     if (since && *since <= f.decodeTag) f.damaged = true;
     return passed;

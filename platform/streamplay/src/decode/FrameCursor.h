@@ -4,6 +4,7 @@
 // built on it. Not thread-safe: one owner thread at a time.
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -102,6 +103,7 @@ private:
     void dropLost(std::int64_t tag, std::int64_t pts);
     bool settle(DecodedFrame &f);  // final damage verdict for f; true when pictures were passed
     bool feed();  // one access unit into the decoder; false at the end of input
+    bool decodeNext(DecodedFrame &out);  // next() past the pictures settle() kept
     bool decryptInPlace(AccessUnit &au);
     bool findKeyFor(std::uint32_t target, KeyEntry &key);  // sets error_ when false
     bool estimateKeyFor(std::uint32_t target, KeyEntry &key);
@@ -117,6 +119,9 @@ private:
     std::unique_ptr<korvex::fmt::NalCipher> cipher_;
     bool keyOk_ = false;
     std::map<std::int64_t, Pending> pending_;  // by decode-order tag
+    // Pictures decoded past the last one returned (settle() looks ahead), in display order;
+    // next() hands them out first.
+    std::deque<DecodedFrame> replay_;
     std::int64_t nextTag_ = 0;
     std::int64_t restartTag_ = 0;  // the tag the key frame of the last restart gets
     bool inputDone_ = false;
