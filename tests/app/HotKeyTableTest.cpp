@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CommandIds.h"
+#include "EnglishHotKeyRows.h"
 #include "HotKeyTable.h"
 
 using namespace korvex;
@@ -14,19 +15,7 @@ namespace {
 TEST(HotKeyTable, TheListShowsTheElevenDescribedRowsInOrder) {
     const std::array<QString, 4> titles{"Control Command", "Mouse HotKey", "Combination Key", "Hot Keys"};
     EXPECT_EQ(HotKeyListTitles(), titles);
-    const std::array<QString, 4> rows[] = {
-        {"Normal/Full Screen", "Double Click", "", ""},
-        {"Play/Pause", "", "", "F2"},
-        {"Stop", "", "", ".Dot"},
-        {"Single Frame Reverse", "", "", "Left"},
-        {"Single Frame Forward", "", "", "Right"},
-        {"Volume Up", "", "", "Up"},
-        {"Volume Down", "", "", "Down"},
-        {"Go to Start", "", "Ctrl", "Left"},
-        {"Go to End", "", "Ctrl", "Right"},
-        {"Open File", "", "Ctrl", "O"},
-        {"Close File", "", "Ctrl", "C"},
-    };
+    const auto &rows = korvex::test::kEnglishHotKeyRows;
     ASSERT_EQ(HotKeyTable().size(), std::size(rows));
     for (std::size_t i = 0; i < std::size(rows); ++i)
         EXPECT_EQ(HotKeyListRow(HotKeyTable()[i]), rows[i]) << "row " << i;

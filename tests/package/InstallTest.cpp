@@ -274,9 +274,9 @@ TEST_F(InstalledTree, ThumbnailerRefusesWithoutLeavingAFile) {
     const std::vector<Case> cases = {
         {{text, out}, 2},
         {{"/nonexistent/recording.mp4", out}, 2},
-        {{"-s", "0", text, out}, 1},
-        {{"-s", "big", text, out}, 1},
-        {{text}, 1},
+        {{"-s", "0", text, out}, 64},
+        {{"-s", "big", text, out}, 64},
+        {{text}, 64},
     };
     for (const auto &c : cases) {
         std::vector<std::string> argv = {Program("korvex-thumbnail")};

@@ -17,14 +17,13 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <array>
-
 #include "CBitmapSlider.h"
 #include "CFloatDlg.h"
 #include "CSkinButton.h"
 #include "CKorvexDlg.h"
 #include "CPlayerSetDlg.h"
 #include "CReportCtrl.h"
+#include "EnglishHotKeyRows.h"
 #include "HotKeyTable.h"
 #include "ModalAnswers.h"
 #include "RecordingFixture.h"
@@ -394,19 +393,7 @@ TEST_F(PlayerSetDlgTest, CommandsOpenTheirPagesAndTitlesSwitchPages) {
     // The hot-key page lists what the window obeys, row for row, in the English pack's words:
     // the command, the mouse gesture, Ctrl when it is held, and the key.
     auto *list = qobject_cast<CReportCtrl *>(dialog->Control(IDC_SET_HOT_KEY_LIST));
-    const std::vector<std::array<QString, 4>> expected = {
-        {"Normal/Full Screen", "Double Click", "", ""},
-        {"Play/Pause", "", "", "F2"},
-        {"Stop", "", "", ".Dot"},
-        {"Single Frame Reverse", "", "", "Left"},
-        {"Single Frame Forward", "", "", "Right"},
-        {"Volume Up", "", "", "Up"},
-        {"Volume Down", "", "", "Down"},
-        {"Go to Start", "", "Ctrl", "Left"},
-        {"Go to End", "", "Ctrl", "Right"},
-        {"Open File", "", "Ctrl", "O"},
-        {"Close File", "", "Ctrl", "C"},
-    };
+    const auto &expected = korvex::test::kEnglishHotKeyRows;
     ASSERT_EQ(list->GetRowCount(), int(expected.size()));
     ASSERT_EQ(korvex::HotKeyTable().size(), expected.size());
     for (int r = 0; r < list->GetRowCount(); ++r)

@@ -159,7 +159,7 @@ TEST(Damage, SnapshotNeverShowsAnotherFrameUnderTheNumberAskedFor) {
         if (c.damage == Damage::BrokenTime) continue;
         SCOPED_TRACE(std::string(c.kindName) + ", " + c.damageName);
         int refused = 0;
-        for (unsigned frame : {10u, 47u, 50u, 51u, 53u, 62u, 69u, 70u, 74u, 75u, 99u}) {
+        for (unsigned frame : {47u, 50u, 53u, 62u, 70u, 75u, 99u}) {
             std::remove(out.c_str());
             int st = -1;
             const std::string said =

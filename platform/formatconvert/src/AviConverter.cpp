@@ -236,6 +236,9 @@ std::int32_t AviConverter::run(const std::atomic<bool> &stop, std::atomic<std::i
     if (got != 0) return FMTCVT_STATE_FAILED;
     skips.onUnit(FA_UNIT{});  // damage after the last unit
     leftOut = skips.result(frameTicks);
+    if (!out.finish()) return FMTCVT_STATE_FAILED;
+    // The last moment a stop takes effect: the AVI is whole but does not have its name yet.
+    if (stop.load()) return FMTCVT_STATE_STOPPED;
     if (!out.commit()) return FMTCVT_STATE_FAILED;
     percent.store(100);
     return FMTCVT_STATE_DONE;

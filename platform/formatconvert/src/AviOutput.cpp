@@ -23,16 +23,9 @@ AviOutput::~AviOutput() {
 
 int AviOutput::writeBytes(void *opaque, std::uint8_t *buf, int size) {
     auto *self = static_cast<AviOutput *>(opaque);
-    int left = size;
-    while (left > 0) {
-        const ssize_t w = ::write(self->fd_, buf, static_cast<std::size_t>(left));
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) {
-            self->ioFailed_ = true;
-            return AVERROR(EIO);
-        }
-        buf += w;
-        left -= static_cast<int>(w);
+    if (!self->file_->Write(buf, static_cast<std::size_t>(size))) {
+        self->ioFailed_ = true;
+        return AVERROR(EIO);
     }
     return size;
 }
@@ -123,10 +116,13 @@ bool AviOutput::writeAudio(const std::uint8_t *data, std::size_t size, std::int6
     return r >= 0 && !ioFailed_;
 }
 
-bool AviOutput::commit() {
+bool AviOutput::finish() {
     if (av_write_trailer(oc_) < 0) return false;
     avio_flush(pb_);
-    if (ioFailed_ || pb_->error < 0) return false;
+    return !ioFailed_ && pb_->error >= 0;
+}
+
+bool AviOutput::commit() {
     fd_ = -1;
     return file_->Commit();
 }

@@ -34,7 +34,9 @@ public:
     // Times in the stream's own units (frames; samples).
     bool writeVideo(const std::uint8_t *data, std::size_t size, std::int64_t pts, std::int64_t dts, bool key);
     bool writeAudio(const std::uint8_t *data, std::size_t size, std::int64_t samplePts, int samples);
-    // Finishes the indexes and headers, flushes to the disk, renames to the target.
+    // Finishes the indexes and headers and writes out what is buffered.
+    bool finish();
+    // Flushes the finished file to the disk and renames it to the target.
     bool commit();
 
 private:
