@@ -159,9 +159,21 @@ int main(int argc, char **argv) {
         if (!dialog || !dialog->isActiveWindow() || typing.state() != QProcess::NotRunning) return;
         dialogWatch.stop();
         std::fprintf(stderr, "scenario: the open dialog has the focus\n");
-        typing.start(QStringLiteral("sh"), {"-c", "sleep 0.5; timeout 15 xdotool type --delay 5 \"$0\"; sleep 0.3; "
+        // The name box's text is replaced, so that a second try does not add to the first.
+        typing.start(QStringLiteral("sh"), {"-c", "sleep 0.5; timeout 15 xdotool key ctrl+a; "
+                                                  "timeout 15 xdotool type --delay 5 \"$0\"; sleep 0.3; "
                                                   "timeout 15 xdotool key Return",
                                             recording});
+    });
+    // An X server under load now and then loses a typed key: while the dialog is still up a
+    // while after the typing, it is typed again.
+    QObject::connect(&typing, &QProcess::finished, [&] {
+        QTimer::singleShot(2000, [&] {
+            if (qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                std::fprintf(stderr, "scenario: the open dialog is still up; typing again\n");
+                dialogWatch.start(50);
+            }
+        });
     });
     dialogWatch.start(50);
     std::fprintf(stderr, "scenario: Ctrl+O\n");
