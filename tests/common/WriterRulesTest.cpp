@@ -273,6 +273,9 @@ TEST_F(WriterRules, AnInterruptedWriterLeavesNothingBehind) {
             EXPECT_TRUE(ReadAll(target) == "older") << row;
             EXPECT_TRUE(Leftovers(m_dir + "/sub").empty()) << row;
             ExpectInputsKept(row);
+            // A row that failed leaves nothing for the next to find.
+            fs::remove_all(m_dir + "/sub");
+            fs::create_directories(m_dir + "/sub");
         }
     }
 }

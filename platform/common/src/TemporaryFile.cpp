@@ -156,16 +156,19 @@ CTemporaryFile::CTemporaryFile(const std::string &finalPath, const WriteRules &r
         std::string suffix(6, 'x');
         for (char &c : suffix) c = kChars[pick(random)];
         m_strPath = stem + suffix + ".part";
+        // Listed for the signal handler before it exists, so that no signal can come between
+        // the file's creation and its listing.
+        m_nSlot = remember(m_strPath);
         // O_EXCL: an existing name, a symbolic link among them, is never opened.
         m_fd = ::open(m_strPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, m_rules.FileMode());
-        if (m_fd >= 0 || errno != EEXIST) break;
+        if (m_fd >= 0) return;
+        const int why = errno;
+        forget(m_nSlot);
+        m_nSlot = -1;
+        if (why != EEXIST) break;
     }
-    if (m_fd < 0) {
-        m_strPath.clear();
-        m_error = WriteError::CannotCreate;
-        return;
-    }
-    m_nSlot = remember(m_strPath);
+    m_strPath.clear();
+    m_error = WriteError::CannotCreate;
 }
 
 CTemporaryFile::~CTemporaryFile() { Discard(); }
