@@ -140,8 +140,11 @@ int cmdCut(int argc, char **argv) {
     request.strTool = "korvex-cli " KORVEX_VERSION;
     request.strStreamKey = streamKeyFor(path);
     request.bManifest = manifest;
-    filecut::ClipFrameNumbers(startFound ? &startPos : nullptr, endFound ? &endPos : nullptr,
-                              SPlay_GetFileTotalFrames(port), request.nFirstFrame, request.nLastFrame);
+    // The recording is indexed on this port already: the manifest reads its times here too.
+    request.nTotalFrames = SPlay_GetFileTotalFrames(port);
+    request.frameTime = [port](std::uint32_t frame) { return frameTime(port, frame); };
+    filecut::ClipFrameNumbers(startFound ? &startPos : nullptr, endFound ? &endPos : nullptr, request.nTotalFrames,
+                              request.nFirstFrame, request.nLastFrame);
     const filecut::EvidenceCutResult result = filecut::CutEvidenceClip(source, request, nullptr);
     if (result.cut.status != CutStatus::Succeeded) {
         if (result.cut.writeError != WriteError::None) reportWriteError(out, result.cut.writeError);
@@ -155,8 +158,9 @@ int cmdCut(int argc, char **argv) {
     std::printf("header: %llu\n", static_cast<unsigned long long>(headerBytes));
     std::printf("source_range: %llu %llu\n", static_cast<unsigned long long>(result.cut.body.nStart),
                 static_cast<unsigned long long>(result.cut.body.nEnd));
-    const std::string firstTime = frameTime(port, request.nFirstFrame);
-    const std::string lastTime = frameTime(port, request.nLastFrame);
+    // The manifest has read them already.
+    const std::string firstTime = result.manifest ? result.manifest->first.strTime : frameTime(port, request.nFirstFrame);
+    const std::string lastTime = result.manifest ? result.manifest->last.strTime : frameTime(port, request.nLastFrame);
     std::printf("first_frame: %u %s\n", request.nFirstFrame, firstTime.empty() ? "none" : firstTime.c_str());
     std::printf("last_frame: %u %s\n", request.nLastFrame, lastTime.empty() ? "none" : lastTime.c_str());
     if (!manifest) return kExitOk;

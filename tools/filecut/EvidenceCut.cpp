@@ -114,13 +114,19 @@ EvidenceCutResult CutEvidenceClip(const CClipSource &source, const EvidenceCutRe
     m.first.nNumber = request.nFirstFrame;
     m.last.nNumber = request.nLastFrame;
     {
-        const CRecorderClock clock(request.strSourcePath, request.strStreamKey);
-        m.first.strTime = clock.TimeOf(m.first.nNumber);
-        m.last.strTime = clock.TimeOf(m.last.nNumber);
-        const std::uint32_t total = clock.TotalFrames();
+        std::optional<CRecorderClock> clock;
+        std::function<std::string(std::uint32_t)> timeOf = request.frameTime;
+        std::uint32_t total = request.nTotalFrames;
+        if (!timeOf) {
+            clock.emplace(request.strSourcePath, request.strStreamKey);
+            timeOf = [&clock](std::uint32_t frame) { return clock->TimeOf(frame); };
+            total = clock->TotalFrames();
+        }
+        m.first.strTime = timeOf(m.first.nNumber);
+        m.last.strTime = timeOf(m.last.nNumber);
         if (total > 0) {
-            m.sourceTimes.strFirst = clock.TimeOf(0);
-            m.sourceTimes.strLast = clock.TimeOf(total - 1);
+            m.sourceTimes.strFirst = timeOf(0);
+            m.sourceTimes.strLast = timeOf(total - 1);
         }
     }
 

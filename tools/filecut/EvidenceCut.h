@@ -9,6 +9,7 @@
 //
 // CutEvidenceClip may run on any thread (the panel runs it on its worker). No Qt.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,11 @@ struct EvidenceCutRequest {
     std::uint32_t nFirstFrame = 0;
     std::uint32_t nLastFrame = 0;
     bool bManifest = true;
+    // The recorder time of a frame ("" when it has none), for a caller that already has the
+    // source indexed on a port it may move (the command line); without it the times are read on
+    // a port of its own, so that a player's picture stays where it is.
+    std::function<std::string(std::uint32_t)> frameTime;
+    std::uint32_t nTotalFrames = 0;  // with frameTime: the source's frames
 };
 
 struct EvidenceCutResult {
