@@ -87,10 +87,9 @@ std::int32_t RecordingMerger::run(const std::string &outPath) {
     // Replacing a listed recording by the merge would lose it.
     korvex::WriteRules rules;
     for (const MergeSource &s : sources_) rules.Input(s.path);
-    if (korvex::CheckWriteTarget(outPath, rules) == korvex::WriteError::TargetIsInput) return FILE_EDIT_ERR_SAME_FILE;
-
     Output out(outPath, rules);
-    if (!out.file.IsOpen()) return FILE_EDIT_ERR_WRITE;
+    if (!out.file.IsOpen())
+        return out.file.Error() == korvex::WriteError::TargetIsInput ? FILE_EDIT_ERR_SAME_FILE : FILE_EDIT_ERR_WRITE;
     // One header: the first recording's, in the clear (encrypted sources are never listed).
     korvex::fmt::FileHeader header = sources_.front().header;
     header.encryption = korvex::fmt::kEncryptionNone;
