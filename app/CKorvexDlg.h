@@ -31,7 +31,7 @@
 
 #include "CClientArea.h"
 #include "CIHListBox.h"
-#include "CPersistedValues.h"
+#include "korvex/CPersistedValues.h"
 #include "CPlayerCore.h"
 #include "CPlayerOwner.h"
 #include "CPlayerSetOwner.h"

@@ -7,7 +7,7 @@
 #include "CKorvexDlg.h"
 #include "CMyStatic.h"
 #include "CSkinButton.h"
-#include "LangText.h"
+#include "korvex/LangText.h"
 #include "PlaybackRules.h"
 #include "QtPackResources.h"
 #include "VideoSurfaceWidget.h"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "LanguageIds.h"
+#include "korvex/LanguageIds.h"
 
 namespace korvex {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "LangText.h"
+#include "korvex/LangText.h"
 
 class TiXmlDocument;
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "CommandIds.h"
-#include "LangText.h"
+#include "korvex/LangText.h"
 
 namespace korvex::lang {
 

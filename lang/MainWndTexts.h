@@ -6,7 +6,7 @@
 #include <string>
 
 #include "CommandIds.h"
-#include "LangText.h"
+#include "korvex/LangText.h"
 
 class CLanguageParser;
 

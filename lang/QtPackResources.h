@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "LangText.h"
+#include "korvex/LangText.h"
 
 namespace korvex::lang {
 

@@ -2,7 +2,7 @@
 // Every text of the player settings dialog: the pack key with the dialog's own English default.
 #include <array>
 
-#include "LangText.h"
+#include "korvex/LangText.h"
 
 namespace korvex::playerset {
 

@@ -13,7 +13,7 @@
 
 #include "CPlaylist.h"
 #include "CPlaylistFeeder.h"
-#include "CRecentFiles.h"
+#include "korvex/CRecentFiles.h"
 #include "WaitFor.h"
 
 using korvex::CPlaylist;

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "CKorvexDlg.h"
-#include "LanguageIds.h"
+#include "korvex/LanguageIds.h"
 #include "SystemLanguage.h"
 #include "ScopedLocale.h"
 #include "TempFolder.h"

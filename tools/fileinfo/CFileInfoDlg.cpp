@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "LangText.h"
+#include "korvex/LangText.h"
 #include "QtPackResources.h"
 #include "ToolDialogWidgets.h"
 

@@ -5,7 +5,7 @@
 #include <QTimerEvent>
 
 #include "CPlayerCore.h"
-#include "LangText.h"
+#include "korvex/LangText.h"
 #include "QtPackResources.h"
 #include "korvex/Format.h"
 

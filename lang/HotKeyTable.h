@@ -9,7 +9,7 @@
 #include <array>
 #include <vector>
 
-#include "LangText.h"
+#include "korvex/LangText.h"
 
 namespace korvex {
 

@@ -18,7 +18,7 @@
 #include <functional>
 #include <string>
 
-#include "LangText.h"
+#include "korvex/LangText.h"
 #include "StreamPlay.h"
 #include "korvex/TemporaryFile.h"
 

@@ -1,4 +1,4 @@
-#include "LanguageIds.h"
+#include "korvex/LanguageIds.h"
 
 
 namespace korvex {

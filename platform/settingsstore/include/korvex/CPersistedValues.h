@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "CRecentFiles.h"
+#include "korvex/CRecentFiles.h"
 #include "korvex/StreamKey.h"
 
 namespace korvex {

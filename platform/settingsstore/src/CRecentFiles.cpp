@@ -1,4 +1,4 @@
-#include "CRecentFiles.h"
+#include "korvex/CRecentFiles.h"
 
 #include <algorithm>
 

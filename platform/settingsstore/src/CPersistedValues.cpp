@@ -1,6 +1,6 @@
-#include "CPersistedValues.h"
+#include "korvex/CPersistedValues.h"
 
-#include "LanguageIds.h"
+#include "korvex/LanguageIds.h"
 #include "korvex/DebugOutput.h"
 #include "korvex/SettingsStore.h"
 #include "korvex/StreamKey.h"
