@@ -102,6 +102,7 @@ public:
     // below normal Fast, playing again on success; while above, Slow), the level 0 whatever the
     // engine answered, then Close.
     void CloseAndResetSpeed();
+
     void ShowMainRegion(SOURCE_RECT rect);
     void ShowZoomRegion(HWND window, SOURCE_RECT rect);
     // The picture settings of the stored settings, applied to the open file now (as at the
@@ -112,8 +113,7 @@ public:
     CPlayCtrlProxy *Proxy() const { return m_pProxy.get(); }
     std::int32_t EngineType() const { return m_nEngineType; }
     std::int32_t PlayState() const { return m_nPlayState; }
-    // The main window's own transitions: stopped by its Stop command, paused by a frame
-    // step, playing after a speed step it undoes at close.
+    // The main window's own transitions: stopped by its Stop command, paused by a frame step.
     void SetPlayState(std::int32_t state) { m_nPlayState = state; }
     CPlayerOwner *Owner() const { return m_pOwner; }
     void SetOwner(CPlayerOwner *owner) { m_pOwner = owner; }
