@@ -237,10 +237,12 @@ TEST_F(CPlayerCoreTest, SpeedCommandsStepTheEngineAndKeepTheLevelOnTheLadder) {
     };
     const Names none;
     std::vector<Step> steps;
-    for (std::int32_t level = 1; level <= kMaxSpeedLevel; ++level) steps.push_back({true, level, {"Fast", "ThrowBFrameNum"}});
+    for (std::int32_t level = 1; level <= kMaxSpeedLevel; ++level)
+        steps.push_back({true, level, {"Fast", "ThrowBFrameNum"}});
     steps.push_back({true, kMaxSpeedLevel, none});
     for (std::int32_t level = kMaxSpeedLevel - 1; level > 0; --level) steps.push_back({false, level, {"Slow"}});
-    for (std::int32_t level = 0; level >= kMinSpeedLevel; --level) steps.push_back({false, level, {"Slow", "ThrowBFrameNum"}});
+    for (std::int32_t level = 0; level >= kMinSpeedLevel; --level)
+        steps.push_back({false, level, {"Slow", "ThrowBFrameNum"}});
     steps.push_back({false, kMinSpeedLevel, none});
     steps.push_back({true, kMinSpeedLevel + 1, {"Fast"}});
     for (const Step &s : steps) {
