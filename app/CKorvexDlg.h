@@ -152,7 +152,8 @@ public:
     void VolumeUp();
     void VolumeDown();
     void SwitchSound();
-    std::int32_t SpeedLevel() const { return m_playback.nSpeedLevel; }
+    // The speed level as the player core keeps it (0 before the core exists).
+    std::int32_t SpeedLevel() const { return m_pPlayer ? m_pPlayer->SpeedLevel() : 0; }
     std::int32_t ThrowBFrames() const { return m_playback.nThrowBFrames; }
     bool BackPlay() const { return m_playback.bBackPlay; }
     bool SoundOn() const { return m_playback.bSoundOn; }
@@ -285,7 +286,7 @@ public:
     CEvidenceTools &EvidenceTools();
     // Merge and Convert with the libraries they load (created on first use).
     CLibraryTools &LibraryTools();
-    // The window's playback settings, copied whole into the player core before every open.
+    // The window's playback settings, handed whole to the player core with every open.
     const PlaybackSettings &Playback() const { return m_playback; }
     VideoSurfaceWidget *VideoArea() const { return m_pVideo; }
     // The partial zoom window, once the command has created it.
@@ -424,8 +425,9 @@ private:
     bool m_bPlayListRefused = false;
     CIHListBox *m_pPlaylistBox = nullptr;
     CPlaylistFeeder *m_pFeeder = nullptr;  // child of the window
-    // Playback settings of the window (they live for the run): the speed level, the reverse
-    // flag, sound and volume, and the picture settings, with the video area to draw into.
+    // Playback settings of the window (they live for the run): the reverse flag, sound and
+    // volume, and the picture settings, with the video area to draw into. The speed level is
+    // the player core's.
     PlaybackSettings m_playback;
     // The picture colours of the open file, back to 64 each when it closes.
     PictureColour m_colour;

@@ -77,7 +77,7 @@ std::array<QString, kStatusTextCount> CKorvexDlg::BuildStatusTexts(std::int32_t 
     return texts;
 }
 
-void CKorvexDlg::FillStatusTexts() { m_strStatusTexts = BuildStatusTexts(m_playback.nSpeedLevel); }
+void CKorvexDlg::FillStatusTexts() { m_strStatusTexts = BuildStatusTexts(SpeedLevel()); }
 
 void CKorvexDlg::FillMenuTexts() {
     for (int slot = 0; slot < kMenuTextSlotCount; ++slot) {

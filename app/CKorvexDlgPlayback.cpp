@@ -25,44 +25,29 @@ bool CKorvexDlg::OpenPlayFile() {
     ClosePlayFile();
     if (!PlaylistAdmitsOpen(m_strFilePath)) return false;
 
-    // The window's playback settings go into the core whole, before the engine is chosen.
-    CPlayerCore &player = *m_pPlayer;
-    player.SetSettings(m_playback);
-
-    if (!player.Open(m_strFilePath)) {
+    // The core runs the open: the window hands over its settings, with the volume slider's
+    // volume, and what the engine registers with it.
+    m_playback.nVolume = m_pVolume->GetPos();
+    OpenRequest request;
+    request.path = m_strFilePath;
+    // The key is read at every open, so a changed setting applies to the next file.
+    request.streamKey = m_persisted.ReadStreamKey();
+    request.messageWindow = &m_hMsgWnd;
+    request.drawOwner = this;
+    request.settings = m_playback;
+    request.bShowIVS = m_bShowIVS;
+    request.bShowMD = m_bShowMD;
+    // The new file's frames are counted afresh, and its pictures may have another shape: the
+    // video area learns it again.
+    ResetFrameInfo();
+    m_pVideo->ForgetShape();
+    if (!m_pPlayer->OpenAndPlay(request)) {
         korvex::ShowMessageBox(this, StatusText(korvex::lang::kStatusPlayFail));
         return false;
     }
-
-    CPlayCtrlProxy *proxy = player.Proxy();
-    // The key is read at every open, so a changed setting applies to the next file.
-    const std::string key = m_persisted.ReadStreamKey();
-    proxy->SetSecretKey(key.c_str());
-    proxy->SetEncChangeMsg(&m_hMsgWnd);
-    proxy->SetFileEndMsg(&m_hMsgWnd);
-    CLibraryReports &reports = player.Reports();
-    reports.ClearIndexReady();
-    proxy->SetFileRefCallBack(&reports);
-    reports.ClearWatermark();
-    proxy->SetCheckWatermarkCallBack(&reports);
-    proxy->SetDisplayCallBack();
-    proxy->RegisterDrawFun(static_cast<CPlayerOwner *>(this));
-    ResetFrameInfo();
-    proxy->SetDecCallBack();
-
-    // The volume is the volume slider's.
-    m_playback.nVolume = m_pVolume->GetPos();
-    PlaybackSettings started = player.Settings();
-    started.nVolume = m_playback.nVolume;
-    player.SetSettings(started);
-    // The new file's pictures may have another shape: the video area learns it again.
-    m_pVideo->ForgetShape();
-    player.StartPlayback(m_strFilePath);
     m_stFirstTime = {};
     m_bFirstTimeValid = false;
     m_nLastSeekPos = -1;
-    proxy->EnableIVS(m_bShowIVS);
-    proxy->EnableMD(m_bShowMD);
     AddRecentFile(m_strFilePath);
     UpdatePlayState();
     m_timers.Set(korvex::cmd::TIMER_STATUS, kStatusPeriodMs);
@@ -114,16 +99,7 @@ void CKorvexDlg::ClosePlayFile() {
     if (!m_pPlayer || m_pPlayer->PlayState() == PLAY_STATE_CLOSED) return;
     // Full screen needs a file that plays; without one the window would stay a bare picture.
     LeaveFullScreen();
-    if (CPlayCtrlProxy *proxy = m_pPlayer->Proxy()) {
-        proxy->PrepareClose();
-        // Undo the speed level one step at a time; it ends at 0 whatever the results.
-        std::int32_t &level = m_playback.nSpeedLevel;
-        for (; level < 0; ++level)
-            if (proxy->Fast()) m_pPlayer->SetPlayState(PLAY_STATE_PLAYING);
-        for (; level > 0; --level) proxy->Slow();
-    }
-    m_playback.nSpeedLevel = 0;
-    m_pPlayer->Close();
+    m_pPlayer->CloseAndResetSpeed();
     m_colour = PictureColour{};
     UpdatePlayState();
     ResetZoom();

@@ -9,7 +9,8 @@ void CKorvexDlg::OpenPlayerSettings(int page) {
 }
 
 namespace {
-// The playback settings the dialog edits, one list for both directions.
+// The playback settings the dialog edits, one list for both directions. The speed level is not
+// among them: the dialog reads it from the player core and hands it back there.
 template <typename To, typename From>
 void CopyPlayerSetFields(To &to, const From &from) {
     to.bHighQuality = from.bHighQuality;
@@ -18,13 +19,13 @@ void CopyPlayerSetFields(To &to, const From &from) {
     to.nThrowBFrames = from.nThrowBFrames;
     to.nTimerType = from.nTimerType;
     to.nDisplayType = from.nDisplayType;
-    to.nSpeedLevel = from.nSpeedLevel;
 }
 }  // namespace
 
 PlayerOptions CKorvexDlg::PlayerSetOptions() const {
     PlayerOptions options;
     CopyPlayerSetFields(options, m_playback);
+    options.nSpeedLevel = SpeedLevel();
     return options;
 }
 

@@ -8,25 +8,17 @@
 using namespace korvex::cmd;
 namespace rules = korvex::playback;
 
+// The core steps the engine, keeps the level and applies the B-frame rule; the window keeps
+// the drop count the step left for the next file's settings.
 void CKorvexDlg::SpeedUp() {
-    if (!m_pPlayer || !rules::CanChangeSpeed(m_pPlayer->PlayState(), m_playback.nSpeedLevel, true)) return;
-    if (!m_pPlayer->Faster()) return;
-    ++m_playback.nSpeedLevel;
-    if (const auto drop = rules::BFramesAfterSpeedStep(m_playback.nSpeedLevel, true)) {
-        m_playback.nThrowBFrames = *drop;
-        if (CPlayCtrlProxy *proxy = m_pPlayer->Proxy()) proxy->ThrowBFrameNum(*drop);
-    }
+    if (!m_pPlayer || !m_pPlayer->SpeedUp()) return;
+    m_playback.nThrowBFrames = m_pPlayer->Settings().nThrowBFrames;
     UpdatePlayState();
 }
 
 void CKorvexDlg::SpeedDown() {
-    if (!m_pPlayer || !rules::CanChangeSpeed(m_pPlayer->PlayState(), m_playback.nSpeedLevel, false)) return;
-    if (!m_pPlayer->Slower()) return;
-    --m_playback.nSpeedLevel;
-    if (const auto drop = rules::BFramesAfterSpeedStep(m_playback.nSpeedLevel, false)) {
-        m_playback.nThrowBFrames = *drop;
-        if (CPlayCtrlProxy *proxy = m_pPlayer->Proxy()) proxy->ThrowBFrameNum(*drop);
-    }
+    if (!m_pPlayer || !m_pPlayer->SpeedDown()) return;
+    m_playback.nThrowBFrames = m_pPlayer->Settings().nThrowBFrames;
     UpdatePlayState();
 }
 

@@ -1,11 +1,13 @@
 #include "CPlayerCore.h"
 
+#include <algorithm>
 #include <ctime>
 #include <new>
 
 #include "CDxCtrl.h"
 #include "CTarnCtrl.h"
 #include "PlaybackRules.h"
+#include "SpeedLadder.h"
 #include "korvex/FreeSpace.h"
 #include "korvex/TemporaryFile.h"
 #include "korvex/Utf8.h"
@@ -19,20 +21,48 @@ CPlayerCore::~CPlayerCore() {
     m_pDxProbe.reset();
 }
 
-bool CPlayerCore::ProbeCommonFormat(const std::wstring &path) {
-    if (path.empty()) return false;
+bool CPlayerCore::ProbeCommonFormat(const std::string &utf8) {
+    if (utf8.empty()) return false;
     if (!m_pDxProbe) m_pDxProbe = std::make_unique<CDxCtrl>();
-    return m_pDxProbe->ProbeRender(path);
+    return m_pDxProbe->ProbeRenderUtf8(utf8);
 }
 
-bool CPlayerCore::Open(const std::wstring &path) {
+namespace {
+// The library's form of a path; empty when it has none (no file on disk can carry the name).
+std::string LibraryPath(const std::wstring &path) { return korvex::widePathToUtf8(path).value_or(std::string()); }
+}  // namespace
+
+bool CPlayerCore::OpenAndPlay(const OpenRequest &request) {
+    m_settings = request.settings;
+    const std::string utf8 = LibraryPath(request.path);
+    if (!OpenPath(utf8)) return false;
+    // Every message and callback is registered before the file opens in the engine.
+    m_pProxy->SetSecretKey(request.streamKey.c_str());
+    m_pProxy->SetEncChangeMsg(request.messageWindow);
+    m_pProxy->SetFileEndMsg(request.messageWindow);
+    m_reports.ClearIndexReady();
+    m_pProxy->SetFileRefCallBack(&m_reports);
+    m_reports.ClearWatermark();
+    m_pProxy->SetCheckWatermarkCallBack(&m_reports);
+    m_pProxy->SetDisplayCallBack();
+    m_pProxy->RegisterDrawFun(request.drawOwner);
+    m_pProxy->SetDecCallBack();
+    StartPath(request.path, utf8);
+    m_pProxy->EnableIVS(request.bShowIVS);
+    m_pProxy->EnableMD(request.bShowMD);
+    return true;
+}
+
+bool CPlayerCore::Open(const std::wstring &path) { return OpenPath(LibraryPath(path)); }
+
+bool CPlayerCore::OpenPath(const std::string &utf8) {
     if (!m_pProxy) {
         m_pProxy.reset(new (std::nothrow) CPlayCtrlProxy);
         if (!m_pProxy) return false;
     }
-    if (CTarnCtrl::ProbeFile(path)) {
+    if (CTarnCtrl::ProbeFileUtf8(utf8)) {
         m_nEngineType = ENGINE_NATIVE;
-    } else if (ProbeCommonFormat(path)) {
+    } else if (ProbeCommonFormat(utf8)) {
         m_nEngineType = ENGINE_COMMON_FORMAT;
     } else {
         m_nEngineType = ENGINE_NONE;
@@ -55,7 +85,7 @@ void CPlayerCore::ApplyPictureSettings() {
 }
 
 void CPlayerCore::ApplySpeedSteps(bool stopAtFirstFailure) {
-    const std::int32_t level = m_settings.nSpeedLevel;
+    const std::int32_t level = m_nSpeedLevel;
     const std::int32_t steps = level < 0 ? -level : level;
     for (std::int32_t i = 0; i < steps; ++i) {
         const bool ok = level > 0 ? m_pProxy->Fast() : m_pProxy->Slow();
@@ -64,9 +94,11 @@ void CPlayerCore::ApplySpeedSteps(bool stopAtFirstFailure) {
     }
 }
 
-bool CPlayerCore::StartPlayback(const std::wstring &path) {
+bool CPlayerCore::StartPlayback(const std::wstring &path) { return StartPath(path, LibraryPath(path)); }
+
+bool CPlayerCore::StartPath(const std::wstring &path, const std::string &utf8) {
     if (!m_pProxy) return false;
-    m_strOpenFile = korvex::widePathToUtf8(path).value_or(std::string());
+    m_strOpenFile = utf8;
     m_pProxy->OpenFile(path);
     m_nFileTime = m_pProxy->GetFileTime();
     m_nTotalFrames = m_pProxy->GetFileTotalFrames();
@@ -128,15 +160,60 @@ bool CPlayerCore::ReverseStart() {
 bool CPlayerCore::GotoLastFrame() { return m_pProxy && m_pProxy->GotoEnd(m_nTotalFrames); }
 
 bool CPlayerCore::Faster() {
-    if (!m_pProxy || !m_pProxy->Fast()) return false;
+    if (!m_pProxy || m_nSpeedLevel >= korvex::playback::kMaxSpeedLevel || !m_pProxy->Fast()) return false;
+    ++m_nSpeedLevel;
     m_nPlayState = PLAY_STATE_PLAYING;
     return true;
 }
 
 bool CPlayerCore::Slower() {
-    if (!m_pProxy || !m_pProxy->Slow()) return false;
+    if (!m_pProxy || m_nSpeedLevel <= korvex::playback::kMinSpeedLevel || !m_pProxy->Slow()) return false;
+    --m_nSpeedLevel;
     m_nPlayState = PLAY_STATE_PLAYING;
     return true;
+}
+
+bool CPlayerCore::SpeedUp() {
+    namespace rules = korvex::playback;
+    if (!rules::CanChangeSpeed(m_nPlayState, m_nSpeedLevel, true) || !Faster()) return false;
+    if (const auto drop = rules::BFramesAfterSpeedStep(m_nSpeedLevel, true)) {
+        m_settings.nThrowBFrames = *drop;
+        m_pProxy->ThrowBFrameNum(*drop);
+    }
+    return true;
+}
+
+bool CPlayerCore::SpeedDown() {
+    namespace rules = korvex::playback;
+    if (!rules::CanChangeSpeed(m_nPlayState, m_nSpeedLevel, false) || !Slower()) return false;
+    if (const auto drop = rules::BFramesAfterSpeedStep(m_nSpeedLevel, false)) {
+        m_settings.nThrowBFrames = *drop;
+        m_pProxy->ThrowBFrameNum(*drop);
+    }
+    return true;
+}
+
+bool CPlayerCore::ChangeSpeedTo(std::int32_t level) {
+    namespace rules = korvex::playback;
+    const std::int32_t wanted = std::clamp(level, rules::kMinSpeedLevel, rules::kMaxSpeedLevel);
+    if (m_nPlayState == PLAY_STATE_CLOSED) {
+        m_nSpeedLevel = wanted;
+        return true;
+    }
+    while (m_nSpeedLevel != wanted)
+        if (!(m_nSpeedLevel < wanted ? Faster() : Slower())) return false;
+    return true;
+}
+
+void CPlayerCore::CloseAndResetSpeed() {
+    if (m_pProxy) {
+        m_pProxy->PrepareClose();
+        for (; m_nSpeedLevel < 0; ++m_nSpeedLevel)
+            if (m_pProxy->Fast()) m_nPlayState = PLAY_STATE_PLAYING;
+        for (; m_nSpeedLevel > 0; --m_nSpeedLevel) m_pProxy->Slow();
+    }
+    m_nSpeedLevel = 0;
+    Close();
 }
 
 void CPlayerCore::Refresh() {

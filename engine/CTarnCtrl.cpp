@@ -23,10 +23,17 @@ CTarnCtrl::~CTarnCtrl() {
 }
 
 bool CTarnCtrl::ProbeFile(const std::wstring &path) {
-    if (path.empty()) return false;
+    // A name that cannot exist on disk is not shortened into another file's name.
+    const auto utf8 = korvex::widePathToUtf8(path);
+    return utf8 && ProbeFileUtf8(*utf8);
+}
+
+bool CTarnCtrl::ProbeFileUtf8(const std::string &path) {
+    // The library takes a C string: a name with a NUL inside would name another file.
+    if (path.empty() || path.find('\0') != std::string::npos) return false;
     std::int32_t port = -1;
     if (!SPlay_GetPort(&port)) return false;
-    if (!OpenInPort(port, path)) {
+    if (SPlay_OpenFile(port, path.c_str()) == 0) {
         // Give the port back: ports are few, and every refused file would otherwise cost one.
         SPlay_FreePort(port);
         return false;

@@ -18,6 +18,8 @@ public:
     // Whether the playback library opens this file: the one test that makes a file native,
     // whatever its name. Uses a port of its own and gives it back.
     static bool ProbeFile(const std::wstring &path);
+    // The same for a path already in the library's own form (UTF-8).
+    static bool ProbeFileUtf8(const std::string &path);
 
     std::int32_t Port() const { return m_nPort; }
 

@@ -6,17 +6,6 @@
 
 namespace korvex::playback {
 
-bool CanChangeSpeed(std::int32_t playState, std::int32_t level, bool up) {
-    constexpr std::int32_t kPlaying = 1;
-    return playState == kPlaying && level != (up ? kMaxSpeedLevel : kMinSpeedLevel);
-}
-
-std::optional<std::int32_t> BFramesAfterSpeedStep(std::int32_t newLevel, bool up) {
-    if (up && newLevel > 0) return kFastBFrameDrop;
-    if (!up && newLevel <= 0) return 0;
-    return std::nullopt;
-}
-
 HighSpeedJump NextHighSpeedJump(std::uint32_t played, std::uint32_t fileTime, std::uint32_t multiTimes,
                                 bool reverse) {
     if (!reverse) {

@@ -1,29 +1,17 @@
 #pragma once
 // The rules of playback control as plain functions of their inputs, so that the window, the
-// player core and the tests share one statement of each: the speed ladder and its B-frame
-// drop count, the high-speed jumps, the progress position, the status line, seeking, the volume
+// player core and the tests share one statement of each: the speed ladder (SpeedLadder.h), the
+// high-speed jumps, the progress position, the status line, seeking, the volume
 // steps and the snapshot's buffer size, name and free-space limit.
 #include <cstdint>
 #include <ctime>
 #include <optional>
 #include <string>
 
+#include "SpeedLadder.h"
 #include "StreamPlay.h"
 
 namespace korvex::playback {
-
-// ---- Speed ladder ----------------------------------------------------------------------------
-
-inline constexpr std::int32_t kMinSpeedLevel = -3;  // 1/8 of normal speed
-inline constexpr std::int32_t kMaxSpeedLevel = 3;   // 8 times normal speed
-// B frames dropped above normal speed, where the decoder would otherwise fall behind.
-inline constexpr std::int32_t kFastBFrameDrop = 2;
-
-// Whether a speed step is allowed at all: only while playing and not at the end of the ladder.
-bool CanChangeSpeed(std::int32_t playState, std::int32_t level, bool up);
-// The B-frame drop count after a successful step to `newLevel`; empty when it stays as it was
-// (a step up to 0 or below, a step down that stays above 0).
-std::optional<std::int32_t> BFramesAfterSpeedStep(std::int32_t newLevel, bool up);
 
 // ---- High-speed viewing ------------------------------------------------------------------------
 

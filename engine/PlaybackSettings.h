@@ -1,6 +1,7 @@
 #pragma once
-// The playback settings the main window keeps for the run and hands to the player core before
-// every open; the core applies them at each start of playback. A plain value, copied whole.
+// The playback settings the main window keeps for the run and hands to the player core with
+// every open; the core applies them at each start of playback. A plain value, copied whole. The
+// speed level is not among them: the player core owns it (CPlayerCore::SpeedLevel).
 #include <cstdint>
 
 #include "CWindowHandle.h"
@@ -14,7 +15,6 @@ struct PlaybackSettings {
     std::int32_t nTimerType = 1;         // SetTimerType: the player clock's kind
     std::int32_t nDisplayType = 1;       // SetDisplayType
     bool bSoundOn = true;
-    std::int32_t nSpeedLevel = 0;        // -3..+3: that many Slow (negative) or Fast steps
     std::int32_t nVolume = 0x7FFF;       // 0..65535, handed to PlaySound
     bool bBackPlay = false;              // reverse: start from the last frame, playing backwards
 

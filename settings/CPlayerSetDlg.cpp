@@ -28,6 +28,7 @@
 #include "CommandIds.h"
 #include "HotKeyTable.h"
 #include "QtPackResources.h"
+#include "SpeedLadder.h"
 
 using namespace korvex::cmd;
 using namespace korvex::playerset;
@@ -331,7 +332,10 @@ QWidget *CPlayerSetDlg::CreateSpeedPage() {
     // The slider shows the level's size, 0..3, its steps labelled under the ticks.
     m_pSpeedSlider = new QSlider(Qt::Horizontal, page);
     Register(m_pSpeedSlider, IDC_SET_SPEED_SLIDER);
-    m_pSpeedSlider->setRange(0, 3);
+    // The slider gives the size of the level, the radios its direction: one range serves both.
+    static_assert(-korvex::playback::kMinSpeedLevel == korvex::playback::kMaxSpeedLevel);
+    static_assert(kSpeedSteps.size() == korvex::playback::kMaxSpeedLevel + 1, "a label for every step");
+    m_pSpeedSlider->setRange(0, korvex::playback::kMaxSpeedLevel);
     m_pSpeedSlider->setPageStep(1);
     m_pSpeedSlider->setTickInterval(1);
     m_pSpeedSlider->setTickPosition(QSlider::TicksBelow);

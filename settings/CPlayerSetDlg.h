@@ -105,8 +105,8 @@ private:
     void Warn(const QString &text);
     // The player core when a jump may go ahead; warns and gives null otherwise.
     CPlayerCore *PlayerForJump();
-    // Steps the engine from the level at opening to the dialog's level; false at the first
-    // step that fails.
+    // Has the player core step from its level (the level at opening, or where a refused OK
+    // left it) to the dialog's level; false at the first step that fails.
     bool StepSpeed(CPlayerCore &player);
 
     CPlayerSetOwner *m_pOwner;

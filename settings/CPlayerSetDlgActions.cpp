@@ -170,13 +170,10 @@ CaptureChoice CPlayerSetDlg::Capture() const {
 }
 
 bool CPlayerSetDlg::StepSpeed(CPlayerCore &player) {
-    const std::int32_t wanted = m_options.nSpeedLevel;
-    while (m_nSpeedAtOpen != wanted) {
-        const bool faster = m_nSpeedAtOpen < wanted;
-        if (!(faster ? player.Faster() : player.Slower())) return false;
-        m_nSpeedAtOpen += faster ? 1 : -1;
-    }
-    return true;
+    const bool reached = player.ChangeSpeedTo(m_options.nSpeedLevel);
+    // Another OK takes only the steps still missing from where the engine got to.
+    m_nSpeedAtOpen = player.SpeedLevel();
+    return reached;
 }
 
 bool CPlayerSetDlg::Apply() {
@@ -184,23 +181,15 @@ bool CPlayerSetDlg::Apply() {
     // The options and the capture choice become the window's.
     m_pOwner->StorePlayerSetOptions(m_options);
     m_pOwner->StorePlayerSetCapture(Capture());
-    // With a file open they reach the player core, and the engine steps to the new speed.
+    // With a file open they reach the player core at once.
     CPlayerCore *player = m_pOwner->PlayerSetCore();
-    if (player && player->PlayState() != PLAY_STATE_CLOSED) {
-        m_pOwner->ApplyPlayerSetToCore();
-        if (!StepSpeed(*player)) {
-            // The window keeps the level the engine reached, so that closing the file undoes
-            // exactly those steps and another OK only takes the steps still missing.
-            PlayerOptions reached = m_options;
-            reached.nSpeedLevel = m_nSpeedAtOpen;
-            m_pOwner->StorePlayerSetOptions(reached);
-            m_pOwner->ApplyPlayerSetToCore();
-            m_pOwner->RefreshPlayerSetStatus();
-            return false;
-        }
-    }
+    if (player && player->PlayState() != PLAY_STATE_CLOSED) m_pOwner->ApplyPlayerSetToCore();
+    // The core owns the speed level: with a file open the engine steps to the new one, with none
+    // the next start does. A refused step keeps the dialog open at the level the engine reached,
+    // which closing the file undoes.
+    const bool stepped = !player || StepSpeed(*player);
     m_pOwner->RefreshPlayerSetStatus();
-    return true;
+    return stepped;
 }
 
 void CPlayerSetDlg::accept() {

@@ -38,7 +38,7 @@ struct PlayerOptions {
     std::int32_t nThrowBFrames = 0;      // 0, 1, 2
     std::int32_t nTimerType = 1;         // 1 high precision, 2 low precision
     std::int32_t nDisplayType = 1;       // 1 normal resolution, 2 low resolution
-    std::int32_t nSpeedLevel = 0;        // -3..+3
+    std::int32_t nSpeedLevel = 0;        // the ladder's level; the player core owns it, OK steps it there
 
     bool operator==(const PlayerOptions &) const = default;
 };
@@ -53,7 +53,8 @@ public:
 
     // Colours take effect at once; the window keeps them for the open file.
     virtual void StorePlayerSetColour(const PictureColour &colour) = 0;
-    // OK: the options and the capture choice become the window's.
+    // OK: the options (all but the speed level, which goes to the player core) and the capture
+    // choice become the window's.
     virtual void StorePlayerSetOptions(const PlayerOptions &options) = 0;
     virtual void StorePlayerSetCapture(const CaptureChoice &capture) = 0;
     // OK with a file open: the window's playback settings go into the player core, which

@@ -27,12 +27,17 @@ bool CDxCtrl::ToMultibyte(const std::wstring &path, char *buf, std::size_t size)
 
 bool CDxCtrl::ProbeRender(const std::wstring &path) {
     if (path.empty()) return false;
-    char multibyte[kProbePathBuffer];
-    if (!ToMultibyte(path, multibyte, sizeof multibyte)) return false;
+    const auto utf8 = korvex::widePathToUtf8(path);
+    return utf8 && ProbeRenderUtf8(*utf8);
+}
+
+bool CDxCtrl::ProbeRenderUtf8(const std::string &path) {
+    // The library takes a C string: a name with a NUL inside would name another file.
+    if (path.empty() || path.size() + 1 > kProbePathBuffer || path.find('\0') != std::string::npos) return false;
     // A graph of its own, so a probe never disturbs a file this engine holds open.
     CDXGraph graph(CDXGraph::Output::Fake);
     graph.Create();
-    const bool rendered = graph.RenderFile(multibyte) == CDXGraph::kOk;
+    const bool rendered = graph.RenderFile(path.c_str()) == CDXGraph::kOk;
     graph.Release();
     return rendered;
 }

@@ -21,6 +21,8 @@ public:
     // The probe of the player core: whether a fresh graph can render the file. The graph
     // is released again; nothing of it stays open.
     bool ProbeRender(const std::wstring &path);
+    // The same for a path already in UTF-8.
+    bool ProbeRenderUtf8(const std::string &path);
 
     // Where the pictures go. A window with a native id receives them (set it before
     // OpenFile to keep the sink from ever opening a window of its own); otherwise the

@@ -1,10 +1,13 @@
 // Playback control in the main window over the real engines and korvex-rec recordings: the
 // speed ladder, reverse, high-speed jumps at both ends, the end of the file, the status line and
 // the progress slider, seeking and volume through the sliders' messages, and snapshots.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QMenu>
 #include <QMessageBox>
+#include <QSlider>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -15,6 +18,7 @@
 
 #include "CBitmapSlider.h"
 #include "CKorvexDlg.h"
+#include "CPlayerSetDlg.h"
 #include "CMyStatic.h"
 #include "CSkinButton.h"
 #include "KorvexEvents.h"
@@ -22,6 +26,7 @@
 #include "MenuResources.h"
 #include "PlaybackRules.h"
 #include "RecordingFixture.h"
+#include "SpeedLadder.h"
 #include "TempFolder.h"
 #include "TestMedia.h"
 #include "VideoSurfaceWidget.h"
@@ -133,6 +138,156 @@ TEST_F(PlaybackControl, SpeedLadderWithItsLimitsTextsAndBFrameDrop) {
     EXPECT_EQ(m_dlg->SpeedLevel(), 0);
     m_dlg->SpeedUp();
     EXPECT_EQ(m_dlg->SpeedLevel(), 0);
+}
+
+// The speed level has one owner, the player core. Faster and Slower arrive from the keyboard
+// (the main menu opened with F10 and walked with the arrow keys), from the speed buttons and from
+// the settings dialog (slider, direction and OK); after each, every reader shows the same level:
+// the core, the window's status text and state label, and the dialog opened next. The ends come
+// from the ladder's table: one more step past either does nothing.
+class SpeedFromEveryInput : public PlaybackControl {
+protected:
+    // The actions from the top of `menu` down to the item of command `id`; empty when none.
+    static QList<QAction *> MenuPath(QMenu *menu, int id) {
+        for (QAction *action : menu->actions()) {
+            if (QMenu *sub = action->menu()) {
+                QList<QAction *> below = MenuPath(sub, id);
+                if (!below.isEmpty()) {
+                    below.prepend(action);
+                    return below;
+                }
+            } else if (action == korvex::menus::FindCommand(menu, id)) {
+                return {action};
+            }
+        }
+        return {};
+    }
+    // Speed Up or Speed Down by keys alone: F10, then in each menu Down until the next item of
+    // the path is active, Right into a sub-menu, Return on the command.
+    void ByKeys(bool up) {
+        const int id = up ? ID_SPEED_UP : ID_SPEED_DOWN;
+        const QList<QAction *> path = MenuPath(m_dlg->Menu(IDR_MAIN_MENU), id);
+        ASSERT_FALSE(path.isEmpty()) << "no menu item " << id;
+        QTest::keyClick(m_dlg->VideoArea(), Qt::Key_F10);
+        for (QAction *step : path) {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            // The main menu opens with its first sub-menu shown: Left goes back out of it.
+            for (int backs = 0; menu && !menu->actions().contains(step); ++backs) {
+                ASSERT_LT(backs, path.size()) << step->text().toStdString() << " is in no open menu";
+                QTest::keyClick(menu, Qt::Key_Left);
+                menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            }
+            ASSERT_TRUE(menu) << step->text().toStdString();
+            for (int presses = 0; menu->activeAction() != step; ++presses) {
+                ASSERT_LT(presses, menu->actions().size()) << step->text().toStdString() << " is never reached";
+                QTest::keyClick(menu, Qt::Key_Down);
+            }
+            ASSERT_TRUE(step->isEnabled()) << step->text().toStdString();
+            QTest::keyClick(menu, step->menu() ? Qt::Key_Right : Qt::Key_Return);
+        }
+        ASSERT_TRUE(WaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 2000));
+    }
+    void ByButton(bool up) {
+        auto *button = m_dlg->ControlAs<CSkinButton>(up ? IDC_BTN_FASTER : IDC_BTN_SLOWER);
+        ASSERT_TRUE(button && button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // The settings dialog as the Player Setting command opens it, handed to `use` while it is up
+    // (it is modal); a dialog `use` leaves open is cancelled.
+    void WithDialog(const std::function<void(CPlayerSetDlg &)> &use) {
+        bool used = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<CPlayerSetDlg *>(QApplication::activeModalWidget());
+            if (!dialog || used) return;
+            used = true;
+            use(*dialog);
+            if (dialog->isVisible()) dialog->reject();
+        });
+        poll.start(20);
+        m_dlg->OnCommand(ID_SETTING_PLAYER);
+        EXPECT_TRUE(used) << "the settings dialog did not open";
+    }
+    // The dialog's slider and direction moved to `level`, then OK; true when the dialog closed.
+    bool ByDialog(std::int32_t level) {
+        bool closed = false;
+        WithDialog([&](CPlayerSetDlg &dialog) {
+            Button(dialog, level < 0 ? IDC_SET_SPEED_DOWN : IDC_SET_SPEED_UP)->click();
+            qobject_cast<QSlider *>(dialog.Control(IDC_SET_SPEED_SLIDER))->setValue(std::abs(level));
+            Button(dialog, IDOK)->click();
+            closed = !dialog.isVisible();
+        });
+        return closed;
+    }
+    static QAbstractButton *Button(CPlayerSetDlg &dialog, int id) {
+        return qobject_cast<QAbstractButton *>(dialog.Control(id));
+    }
+    // Status text 1 for `level`, from the ladder's factor.
+    static QString SpeedText(std::int32_t level) {
+        if (level == 0) return "Playing";
+        return QString(level > 0 ? "Speed * %1" : "Speed / %1").arg(korvex::playback::SpeedFactor(level));
+    }
+    // Every reader of the level agrees on `level`.
+    void ExpectEveryReaderAt(std::int32_t level) {
+        ASSERT_TRUE(korvex::playback::IsSpeedLevel(level));
+        EXPECT_EQ(m_dlg->Player()->SpeedLevel(), level);
+        EXPECT_EQ(m_dlg->SpeedLevel(), level);
+        EXPECT_EQ(m_dlg->StatusText(PLAY_STATE_PLAYING), SpeedText(level));
+        if (State() == PLAY_STATE_PLAYING) EXPECT_EQ(Label(IDC_STATE_TEXT), "  " + SpeedText(level));
+        WithDialog([&](CPlayerSetDlg &dialog) {
+            EXPECT_EQ(dialog.SpeedLevelAtOpen(), level);
+            EXPECT_EQ(dialog.Options().nSpeedLevel, level);
+            EXPECT_EQ(qobject_cast<QSlider *>(dialog.Control(IDC_SET_SPEED_SLIDER))->value(), std::abs(level));
+            EXPECT_EQ(Button(dialog, IDC_SET_SPEED_UP)->isChecked(), level >= 0);
+            EXPECT_EQ(Button(dialog, IDC_SET_SPEED_DOWN)->isChecked(), level < 0);
+        });
+    }
+};
+
+TEST_F(SpeedFromEveryInput, KeysButtonsAndTheSettingsDialogMoveOneLevelThatEveryReaderShows) {
+    using korvex::playback::kMaxSpeedLevel;
+    using korvex::playback::kMinSpeedLevel;
+    ASSERT_FALSE(LongRecording().empty());
+    Open(LongRecording());
+    ExpectEveryReaderAt(0);
+
+    ByKeys(true);
+    ExpectEveryReaderAt(1);
+    ByButton(true);
+    ExpectEveryReaderAt(2);
+    // Eight times the speed runs through the recording in seconds: from its start it lasts.
+    m_dlg->JumpToStart(false);
+    // To the top by the dialog, then one more step by each input does nothing.
+    ASSERT_TRUE(ByDialog(kMaxSpeedLevel));
+    ExpectEveryReaderAt(kMaxSpeedLevel);
+    ByButton(true);
+    ByKeys(true);
+    ExpectEveryReaderAt(kMaxSpeedLevel);
+    EXPECT_EQ(m_dlg->ThrowBFrames(), korvex::playback::kFastBFrameDrop);
+
+    // Down the whole ladder by the dialog, past the bottom by the keys and the button.
+    ASSERT_TRUE(ByDialog(kMinSpeedLevel));
+    ExpectEveryReaderAt(kMinSpeedLevel);
+    ByKeys(false);
+    ByButton(false);
+    ExpectEveryReaderAt(kMinSpeedLevel);
+    ByKeys(true);
+    ExpectEveryReaderAt(kMinSpeedLevel + 1);
+    ByButton(false);
+    ExpectEveryReaderAt(kMinSpeedLevel);
+    ASSERT_EQ(State(), PLAY_STATE_PLAYING);
+
+    // Closing undoes the level; a level chosen with no file open waits for the next one, whose
+    // engine starts there: the library's own steps up from it run out exactly at its top.
+    m_dlg->ClosePlayFile();
+    ExpectEveryReaderAt(0);
+    ASSERT_TRUE(ByDialog(2));
+    ExpectEveryReaderAt(2);
+    Open(LongRecording());
+    ExpectEveryReaderAt(2);
+    CPlayCtrlProxy *engine = m_dlg->Player()->Proxy();
+    for (int level = 2; level < SPLAY_FASTEST_SPEED; ++level) EXPECT_TRUE(engine->Fast()) << "from " << level;
+    EXPECT_FALSE(engine->Fast()) << "the engine started at 2";
 }
 
 TEST_F(PlaybackControl, ReversePlayRunsBackwardsAndEndsWithTheStateThatClearsIt) {

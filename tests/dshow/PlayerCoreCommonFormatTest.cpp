@@ -44,9 +44,7 @@ INSTANTIATE_TEST_SUITE_P(Containers, CoreCommonFormat, ::testing::ValuesIn(kCont
 
 TEST(CoreCommonFormatSequence, EachFileOnItsOwnMeritsWithTheStoredSpeed) {
     CPlayerCore core;
-    PlaybackSettings settings;
-    settings.nSpeedLevel = 2;  // two Fast steps at every start: still twice the normal rate
-    core.SetSettings(settings);
+    core.ChangeSpeedTo(2);  // two Fast steps at every start: still twice the normal rate
     const struct {
         const char *name;
         bool probes;

@@ -8,6 +8,7 @@
 #include "CPlayerOwner.h"
 #include "CTarnCtrl.h"
 #include "FakeStreamPlay.h"
+#include "SpeedLadder.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ TEST_F(CPlayerCoreTest, StartsWithTheInitialSettings) {
     EXPECT_EQ(s.nTimerType, 1);
     EXPECT_EQ(s.nDisplayType, 1);
     EXPECT_TRUE(s.bSoundOn);
-    EXPECT_EQ(s.nSpeedLevel, 0);
+    EXPECT_EQ(m_core.SpeedLevel(), 0);
     EXPECT_EQ(s.nVolume, 0x7FFF);
     EXPECT_FALSE(s.bBackPlay);
 }
@@ -143,7 +144,7 @@ TEST_F(CPlayerCoreTest, SpeedStepsAtStartStopAtTheFirstFailureButNotOnResumeFrom
     for (const auto &c : cases) {
         CPlayerCore core;
         ASSERT_TRUE(core.Open(L"/rec/cam1.mp4"));
-        ChangeSettings(core, [&](PlaybackSettings &s) { s.nSpeedLevel = c.level; });
+        core.ChangeSpeedTo(c.level);
         const std::string step = c.level > 0 ? "Fast" : "Slow";
         fakesplay::Reset();
         fakesplay::QueueResults(step, c.results);
@@ -164,6 +165,153 @@ TEST_F(CPlayerCoreTest, SpeedStepsAtStartStopAtTheFirstFailureButNotOnResumeFrom
         EXPECT_TRUE(fakesplay::CallsOf("SetTimerType").empty()) << "picture settings are not re-applied";
         EXPECT_EQ(core.PlayState(), PLAY_STATE_PLAYING);
     }
+}
+
+// The window asks once; the core probes once, registers every message and callback before the
+// engine opens the file, starts it with the settings of the request, then sets the overlays.
+TEST_F(CPlayerCoreTest, OpenAndPlayRunsTheWholeOpenInTheOrderTheEnginesRelyOn) {
+    struct NoDrawing final : CPlayerOwner {
+        void OnVideoFrameInfo(const SPLAY_FRAME_INFO &) override {}
+        void DrawOnPicture(SPLAY_DC *) override {}
+    } owner;
+    CWindowHandle messages, video;
+    OpenRequest request;
+    request.path = L"/rec/Kamera \u00fc.mp4";
+    request.streamKey = "mv_lanterns_5821";
+    request.messageWindow = &messages;
+    request.drawOwner = &owner;
+    request.settings.hVideoWnd = &video;
+    request.settings.nVolume = 1234;
+    request.settings.nThrowBFrames = 1;
+    request.bShowIVS = true;
+    m_core.Reports().SetIndexReady();
+    fakesplay::SetNextPort(5);
+
+    ASSERT_TRUE(m_core.OpenAndPlay(request));
+    EXPECT_EQ(fakesplay::CallNames(),
+              (Names{"GetPort", "OpenFile", "CloseFile", "FreePort",  // the one probe
+                     "GetPort", "SetSecretKey", "SetEncChangeMsg", "SetFileEndMsg", "SetFileRefCallBack",
+                     "SetCheckWatermarkCallBack", "SetDisplayCallBack", "RegisterDrawFun", "SetDecCallBackEx",
+                     "OpenFile", "GetFileTime", "GetFileTotalFrames", "Play", "RefreshPlay", "PlaySound",
+                     "SetVolume", "SetTimerType", "SetDeflash", "SetDisplayType", "SetPicQuality",
+                     "ThrowBFrameNum", "GetPictureSize", "EnableIVS", "EnableMD"}));
+    // The probe and the engine open the same file under the same name.
+    const auto opens = fakesplay::CallsOf("OpenFile");
+    ASSERT_EQ(opens.size(), 2u);
+    EXPECT_EQ(opens[0].text, "/rec/Kamera \xC3\xBC.mp4");
+    EXPECT_EQ(opens[1].text, opens[0].text);
+    EXPECT_EQ(fakesplay::CallsOf("SetSecretKey").at(0).text, "mv_lanterns_5821");
+    const auto reg = fakesplay::LastRegistered();
+    EXPECT_EQ(reg.fileEndWindow, &messages.splay);
+    EXPECT_EQ(reg.drawUser, static_cast<CPlayerOwner *>(&owner));
+    EXPECT_EQ(reg.fileRefUser, &m_core.Reports());
+    EXPECT_FALSE(m_core.Reports().IsIndexReady()) << "the new file's index is not ready yet";
+    EXPECT_EQ(m_core.Settings(), request.settings);
+    EXPECT_EQ(fakesplay::CallsOf("SetVolume").at(0).args.at(1), 1234);
+    EXPECT_EQ(fakesplay::CallsOf("EnableIVS").at(0).args.at(1), 1);
+    EXPECT_EQ(fakesplay::CallsOf("EnableMD").at(0).args.at(1), 0);
+    EXPECT_EQ(m_core.EngineType(), ENGINE_NATIVE);
+    EXPECT_EQ(m_core.PlayState(), PLAY_STATE_PLAYING);
+
+    // A file no engine takes registers nothing and starts nothing.
+    m_core.CloseAndResetSpeed();
+    fakesplay::Reset();
+    fakesplay::SetResult("OpenFile", 0);
+    request.path = L"/nonexistent/cam1.mp4";
+    EXPECT_FALSE(m_core.OpenAndPlay(request));
+    EXPECT_EQ(fakesplay::CallNames(), (Names{"GetPort", "OpenFile", "FreePort"}));
+    EXPECT_EQ(m_core.PlayState(), PLAY_STATE_CLOSED);
+}
+
+// The window's Faster and Slower: the engine's step, the level and the B-frame rule, each from
+// the core. Past either end of the ladder and while paused the engine is not asked.
+TEST_F(CPlayerCoreTest, SpeedCommandsStepTheEngineAndKeepTheLevelOnTheLadder) {
+    using korvex::playback::kMaxSpeedLevel;
+    using korvex::playback::kMinSpeedLevel;
+    OpenNative();
+    m_core.StartPlayback(L"/rec/cam1.mp4");
+    struct Step {
+        bool up;
+        std::int32_t level;
+        Names calls;
+    };
+    const Names none;
+    std::vector<Step> steps;
+    for (std::int32_t level = 1; level <= kMaxSpeedLevel; ++level)
+        steps.push_back({true, level, {"Fast", "ThrowBFrameNum"}});
+    steps.push_back({true, kMaxSpeedLevel, none});
+    for (std::int32_t level = kMaxSpeedLevel - 1; level > 0; --level) steps.push_back({false, level, {"Slow"}});
+    for (std::int32_t level = 0; level >= kMinSpeedLevel; --level)
+        steps.push_back({false, level, {"Slow", "ThrowBFrameNum"}});
+    steps.push_back({false, kMinSpeedLevel, none});
+    steps.push_back({true, kMinSpeedLevel + 1, {"Fast"}});
+    for (const Step &s : steps) {
+        fakesplay::Reset();
+        EXPECT_EQ(s.up ? m_core.SpeedUp() : m_core.SpeedDown(), !s.calls.empty());
+        SCOPED_TRACE(testing::Message() << (s.up ? "up to " : "down to ") << s.level);
+        EXPECT_EQ(m_core.SpeedLevel(), s.level);
+        EXPECT_EQ(fakesplay::CallNames(), s.calls);
+        if (s.calls.size() == 2) {
+            const std::int64_t drop = s.level > 0 ? korvex::playback::kFastBFrameDrop : 0;
+            EXPECT_EQ(fakesplay::CallsOf("ThrowBFrameNum").at(0).args.at(1), drop);
+            EXPECT_EQ(m_core.Settings().nThrowBFrames, drop) << "kept for the next file";
+        }
+    }
+
+    // A refused step changes nothing; paused, nothing is tried.
+    fakesplay::Reset();
+    fakesplay::SetResult("Fast", 0);
+    EXPECT_FALSE(m_core.SpeedUp());
+    EXPECT_EQ(m_core.SpeedLevel(), kMinSpeedLevel + 1);
+    EXPECT_TRUE(fakesplay::CallsOf("ThrowBFrameNum").empty());
+    fakesplay::Reset();
+    ASSERT_TRUE(m_core.PauseCore());
+    fakesplay::Reset();
+    EXPECT_FALSE(m_core.SpeedDown());
+    EXPECT_TRUE(fakesplay::Calls().empty());
+    EXPECT_EQ(m_core.SpeedLevel(), kMinSpeedLevel + 1);
+}
+
+// The settings dialog's choice: kept for the next start without a file, stepped to with one,
+// stopping where the engine refused; the close undoes whatever was reached.
+TEST_F(CPlayerCoreTest, ChosenSpeedWaitsForTheNextStartAndCloseUndoesTheLevelReached) {
+    EXPECT_TRUE(m_core.ChangeSpeedTo(2));
+    EXPECT_EQ(m_core.SpeedLevel(), 2);
+    EXPECT_TRUE(fakesplay::Calls().empty());
+    EXPECT_TRUE(m_core.ChangeSpeedTo(9));
+    EXPECT_EQ(m_core.SpeedLevel(), korvex::playback::kMaxSpeedLevel) << "kept to the ladder";
+    EXPECT_TRUE(m_core.ChangeSpeedTo(2));
+
+    OpenNative();
+    m_core.StartPlayback(L"/rec/cam1.mp4");
+    EXPECT_EQ(fakesplay::CallsOf("Fast").size(), 2u);
+
+    fakesplay::Reset();
+    fakesplay::QueueResults("Slow", {1, 1, 1, 0});
+    EXPECT_FALSE(m_core.ChangeSpeedTo(-3));
+    EXPECT_EQ(fakesplay::CallsOf("Slow").size(), 4u);
+    EXPECT_EQ(m_core.SpeedLevel(), -1) << "where the engine got to";
+    EXPECT_TRUE(fakesplay::CallsOf("ThrowBFrameNum").empty()) << "the dialog's steps leave the drop count";
+
+    // Below normal speed the close steps up with Fast, playing again on success; the level ends
+    // at 0 even when the engine refuses.
+    fakesplay::Reset();
+    fakesplay::SetResult("Fast", 0);
+    m_core.SetPlayState(PLAY_STATE_PAUSED);
+    m_core.CloseAndResetSpeed();
+    EXPECT_EQ(fakesplay::CallNames(), (Names{"Fast", "Stop", "StopSound", "CloseFile", "Stop", "FreePort"}));
+    EXPECT_EQ(m_core.SpeedLevel(), 0);
+    EXPECT_EQ(m_core.PlayState(), PLAY_STATE_CLOSED);
+
+    // Above normal speed it steps down with Slow.
+    ASSERT_TRUE(m_core.ChangeSpeedTo(2));
+    OpenNative();
+    m_core.StartPlayback(L"/rec/cam1.mp4");
+    fakesplay::Reset();
+    m_core.SetPlayState(PLAY_STATE_STOPPED);
+    m_core.CloseAndResetSpeed();
+    EXPECT_EQ(fakesplay::CallNames(), (Names{"Slow", "Slow", "CloseFile", "Stop", "FreePort"}));
+    EXPECT_EQ(m_core.SpeedLevel(), 0);
 }
 
 TEST_F(CPlayerCoreTest, PauseAndResumeFollowThePlayState) {

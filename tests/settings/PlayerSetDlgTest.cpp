@@ -216,7 +216,7 @@ TEST_F(PlayerSetDlgTest, SpeedDownAtTwoThenOkStepsTheEngineFromTheLevelAtOpening
         Button(*dialog, IDOK)->click();
         EXPECT_FALSE(dialog->isVisible());
     }
-    ASSERT_EQ(m_window->Playback().nSpeedLevel, 1);
+    ASSERT_EQ(m_window->SpeedLevel(), 1);
 
     auto dialog = Dialog(PAGE_SPEED);
     EXPECT_EQ(dialog->SpeedLevelAtOpen(), 1);
@@ -233,8 +233,8 @@ TEST_F(PlayerSetDlgTest, SpeedDownAtTwoThenOkStepsTheEngineFromTheLevelAtOpening
     Button(*dialog, IDC_SET_SPEED_DOWN)->click();
     Button(*dialog, IDOK)->click();
 
-    EXPECT_EQ(m_window->Playback().nSpeedLevel, -2);
-    EXPECT_EQ(m_window->Player()->Settings().nSpeedLevel, -2);
+    EXPECT_EQ(m_window->SpeedLevel(), -2);
+    EXPECT_EQ(m_window->Player()->SpeedLevel(), -2);
     EXPECT_EQ(m_window->StatusText(PLAY_STATE_PLAYING), "Speed / 4");
     // The engine is at -2: one more Slow reaches the slowest speed, the next one is refused.
     EXPECT_TRUE(Proxy()->Slow());

@@ -33,6 +33,11 @@ extern "C" {
 #define SPLAY_WM_FILE_END (SPLAY_WM_USER + 34)
 #define SPLAY_WM_ENC_CHANGE (SPLAY_WM_USER + 100)
 
+/* The ends of the speed steps Fast and Slow move along: step n plays at 2^n times normal speed,
+ * normal speed being step 0. */
+#define SPLAY_SLOWEST_SPEED (-3)
+#define SPLAY_FASTEST_SPEED 4
+
 /* Error numbers returned by SPlay_GetLastError. */
 enum {
     SPLAY_NOERROR = 0,

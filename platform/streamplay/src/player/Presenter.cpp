@@ -13,6 +13,10 @@
 #include "player/Decoder.h"
 
 namespace splay {
+
+// The ends callers are told of are the ends Fast and Slow keep to.
+static_assert(kSlowestSpeed == SPLAY_SLOWEST_SPEED && kFastestSpeed == SPLAY_FASTEST_SPEED);
+
 namespace {
 
 // However late the pictures come, one is shown at least this often (wall time), so a machine
