@@ -2,7 +2,6 @@
 // media files made by ffmpeg.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <mutex>
