@@ -12,11 +12,12 @@
 
 #include "CAboutDlg.h"
 #include "CKorvexDlg.h"
+#include "EventCounter.h"
 #include "MainWindowTemplate.h"
+#include "MediaFiles.h"
 #include "PictureFit.h"
 #include "RecordingFixture.h"
 #include "TempFolder.h"
-#include "TestMedia.h"
 #include "VideoSurfaceWidget.h"
 #include "WindowTestSupport.h"
 
@@ -234,19 +235,6 @@ TEST_F(PlayerWindow, ARecordingKeepsItsShapeAndArrivesAtTheSizeItIsShown) {
     }
 }
 
-// Counts the events of one type that reach an object.
-class EventCounter : public QObject {
-public:
-    explicit EventCounter(QEvent::Type type) : m_type(type) {}
-    int count = 0;
-    bool eventFilter(QObject *, QEvent *event) override {
-        if (event->type() == m_type) ++count;
-        return false;
-    }
-private:
-    QEvent::Type m_type;
-};
-
 TEST_F(PlayerWindow, PicturesAndMessagesFromLibraryThreadsReachTheWindow) {
     // A picture with a red left half and a blue right half, as a library thread hands it over.
     QImage picture(160, 120, QImage::Format_RGB32);
@@ -266,9 +254,9 @@ TEST_F(PlayerWindow, PicturesAndMessagesFromLibraryThreadsReachTheWindow) {
     });
     library.join();
     EXPECT_EQ(m_dlg->VideoArea()->FramesPresented(), 50u);
-    ASSERT_TRUE(WaitFor([&] { return fileEnds.count > 0; }, 2000));
+    ASSERT_TRUE(WaitFor([&] { return fileEnds.Count() > 0; }, 2000));
     QTest::qWait(50);
-    EXPECT_EQ(fileEnds.count, 1);
+    EXPECT_EQ(fileEnds.Count(), 1);
     m_dlg->removeEventFilter(&fileEnds);
 
     // Painted as large as the area allows with the picture's shape: red on its left edge, blue

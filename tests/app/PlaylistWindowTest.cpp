@@ -16,11 +16,12 @@
 #include <filesystem>
 
 #include "CPlaylistFeeder.h"
+#include "EventCounter.h"
 #include "KorvexEvents.h"
+#include "MediaFiles.h"
 #include "MenuResources.h"
 #include "RecordingFixture.h"
 #include "TempFolder.h"
-#include "TestMedia.h"
 #include "VideoSurfaceWidget.h"
 #include "WindowTestSupport.h"
 
@@ -54,19 +55,6 @@ private:
 };
 
 const QString kOverflow = QStringLiteral("The File Number is the Largest in Playlist!");
-
-class EventCounter : public QObject {
-public:
-    explicit EventCounter(QEvent::Type type) : m_type(type) {}
-    int count = 0;
-    bool eventFilter(QObject *, QEvent *event) override {
-        if (event->type() == m_type) ++count;
-        return false;
-    }
-
-private:
-    QEvent::Type m_type;
-};
 
 class PlaylistWindow : public ::testing::Test {
 protected:
@@ -260,7 +248,7 @@ TEST_F(PlaylistWindow, PlayModesAtTheRealEndOfAFile) {
     const std::wstring x = Rec("x.mp4"), y = Rec("y.mp4");
     EventCounter fileEnds(static_cast<QEvent::Type>(QEvent::User + 34));
     m_dlg->installEventFilter(&fileEnds);
-    auto endsAfter = [&](int before) { return WaitFor([&] { return fileEnds.count > before; }, 20000); };
+    auto endsAfter = [&](int before) { return WaitFor([&] { return fileEnds.Count() > before; }, 20000); };
 
     // Two entries in playlist play: x, then y, then stop. Watched in full screen, the list
     // stays in full screen from one file to the next.
@@ -282,14 +270,14 @@ TEST_F(PlaylistWindow, PlayModesAtTheRealEndOfAFile) {
     // Playlist repeat: after the last entry, the first.
     m_dlg->OnCommand(ID_MODE_LIST_REPEAT);
     ASSERT_TRUE(m_dlg->OpenPlaylistEntry(1));
-    int seen = fileEnds.count;
+    int seen = fileEnds.Count();
     ASSERT_TRUE(endsAfter(seen));
     EXPECT_EQ(m_dlg->FilePath(), x);
     EXPECT_EQ(State(), PLAY_STATE_PLAYING);
 
     // Single repeat: the same file from its start, still playing.
     m_dlg->OnCommand(ID_MODE_SINGLE_REPEAT);
-    seen = fileEnds.count;
+    seen = fileEnds.Count();
     ASSERT_TRUE(endsAfter(seen));
     EXPECT_EQ(m_dlg->FilePath(), x);
     EXPECT_EQ(State(), PLAY_STATE_PLAYING);
@@ -297,7 +285,7 @@ TEST_F(PlaylistWindow, PlayModesAtTheRealEndOfAFile) {
 
     // Single play stops.
     m_dlg->OnCommand(ID_MODE_SINGLE_PLAY);
-    seen = fileEnds.count;
+    seen = fileEnds.Count();
     ASSERT_TRUE(endsAfter(seen));
     EXPECT_EQ(State(), PLAY_STATE_STOPPED);
     EXPECT_EQ(m_dlg->FilePath(), x);
@@ -306,12 +294,12 @@ TEST_F(PlaylistWindow, PlayModesAtTheRealEndOfAFile) {
     m_dlg->OnCommand(IDC_BTN_PLAYLIST_CLEAR);
     ASSERT_TRUE(m_dlg->OpenAndList(y));
     m_dlg->OnCommand(ID_MODE_LIST_REPEAT);
-    seen = fileEnds.count;
+    seen = fileEnds.Count();
     ASSERT_TRUE(endsAfter(seen));
     EXPECT_EQ(State(), PLAY_STATE_PLAYING);
     ASSERT_TRUE(endsAfter(seen + 1));
     m_dlg->OnCommand(ID_MODE_LIST_PLAY);
-    seen = fileEnds.count;
+    seen = fileEnds.Count();
     ASSERT_TRUE(endsAfter(seen));
     EXPECT_EQ(State(), PLAY_STATE_STOPPED);
     m_dlg->removeEventFilter(&fileEnds);

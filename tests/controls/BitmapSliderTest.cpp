@@ -6,7 +6,7 @@
 
 #include "CBitmapSlider.h"
 #include "CommandIds.h"
-#include "MessageRecorder.h"
+#include "EventCounter.h"
 
 using korvex::WM_SLIDER_CHANGED;
 using korvex::WM_SLIDER_SETTLED;

@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "CWindowTimers.h"
-#include "MessageRecorder.h"
+#include "EventCounter.h"
 
 namespace {
 

@@ -6,20 +6,9 @@
 #include "CStaticTitle.h"
 #include "CTextProgressCtrl.h"
 #include "CommandIds.h"
+#include "EventCounter.h"
 
 namespace {
-
-// Counts the paints a widget receives.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
 
 int CountPixels(const QImage &img, const QRect &area, const QColor &colour) {
     int n = 0;
@@ -46,7 +35,8 @@ protected:
 
     QWidget window;
     CTextProgressCtrl *bar = nullptr;
-    PaintCounter counter;
+    // Counts the paints the bar receives.
+    EventCounter counter{QEvent::Paint};
 };
 
 TEST_F(ProgressTest, ShowsThePercentageWhenItHasNoText) {
@@ -63,22 +53,22 @@ TEST_F(ProgressTest, ShowsThePercentageWhenItHasNoText) {
 
 TEST_F(ProgressTest, SamePositionTwiceRedrawsOnce) {
     bar->SetPos(37);
-    EXPECT_EQ(counter.paints, 1);
+    EXPECT_EQ(counter.Count(), 1);
     EXPECT_EQ(bar->SetPos(37), 37);
-    EXPECT_EQ(counter.paints, 1);
+    EXPECT_EQ(counter.Count(), 1);
     bar->SetPos(60);
-    EXPECT_EQ(counter.paints, 2);
+    EXPECT_EQ(counter.Count(), 2);
 }
 
 TEST_F(ProgressTest, NarrowBarStillRedrawsWhenOnlyThePercentageChanges) {
     bar->resize(50, 20);  // two positions per pixel
     QCoreApplication::processEvents();
     bar->SetPos(36);
-    const int before = counter.paints;
+    const int before = counter.Count();
     ASSERT_EQ(bar->BarWidth(), 18);
     bar->SetPos(37);  // still 18 pixels, but "37%" instead of "36%"
     EXPECT_EQ(bar->BarWidth(), 18);
-    EXPECT_EQ(counter.paints, before + 1);
+    EXPECT_EQ(counter.Count(), before + 1);
 }
 
 TEST_F(ProgressTest, TextIsDrawnInBothColoursClippedAtTheBarEdge) {

@@ -2,7 +2,6 @@
 // media files made by ffmpeg.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <mutex>
@@ -11,8 +10,9 @@
 #include "CDxCtrl.h"
 #include "CPlayerCore.h"
 #include "CTarnCtrl.h"
+#include "HeadlessSurface.h"
+#include "MediaFiles.h"
 #include "RecordingFixture.h"
-#include "TestMedia.h"
 #include "korvex/DebugOutput.h"
 
 namespace {
@@ -141,30 +141,22 @@ TEST_F(NativeEngineFile, SnapshotsAndAbsoluteTimeOfTheShownFrame) {
 TEST(PlayerCoreOverLibrary, PlaysIntoAWindowPausesStepsAndCloses) {
     ASSERT_FALSE(Recording().empty());
 
-    struct Surface {
-        std::atomic<int> frames{0};
-        std::atomic<int> fileEnd{0};
-    } surface;
-    CWindowHandle window;
-    window.splay.user = &surface;
-    window.splay.present = [](void *user, const SPLAY_IMAGE *) { ++static_cast<Surface *>(user)->frames; };
-    window.splay.post_message = [](void *user, std::uint32_t msg, std::uintptr_t, std::intptr_t) {
-        if (msg == SPLAY_WM_FILE_END) ++static_cast<Surface *>(user)->fileEnd;
-    };
+    rt::HeadlessSurface surface;
+    CWindowHandle *window = surface.handle();
 
     CPlayerCore core;
     PlaybackSettings settings;
-    settings.hVideoWnd = &window;
+    settings.hVideoWnd = window;
     core.SetSettings(settings);
     ASSERT_TRUE(core.Open(Wide(Recording())));
-    core.Proxy()->SetFileEndMsg(&window);
+    core.Proxy()->SetFileEndMsg(window);
     core.Proxy()->SetFileRefCallBack(&core.Reports());
     ASSERT_TRUE(core.StartPlayback(Wide(Recording())));
     EXPECT_EQ(core.TotalFrames(), 100u);
 
     const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (surface.frames < 10 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
-    EXPECT_GE(surface.frames, 10);
+    while (surface.count() < 10 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+    EXPECT_GE(surface.count(), 10u);
 
     ASSERT_TRUE(core.PauseCore());
     std::this_thread::sleep_for(100ms);
@@ -180,9 +172,9 @@ TEST(PlayerCoreOverLibrary, PlaysIntoAWindowPausesStepsAndCloses) {
     // Played to its end, the library tells the window.
     ASSERT_TRUE(core.Proxy()->SetPlayedTimeMs(3500));
     const auto endDeadline = std::chrono::steady_clock::now() + 5s;
-    while (surface.fileEnd == 0 && std::chrono::steady_clock::now() < endDeadline)
+    while (surface.messages(SPLAY_WM_FILE_END) == 0 && std::chrono::steady_clock::now() < endDeadline)
         std::this_thread::sleep_for(20ms);
-    EXPECT_GE(surface.fileEnd, 1);
+    EXPECT_GE(surface.messages(SPLAY_WM_FILE_END), 1);
     EXPECT_TRUE(core.Reports().IsIndexReady());
     core.Close();
     EXPECT_EQ(core.PlayState(), PLAY_STATE_CLOSED);
