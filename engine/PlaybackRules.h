@@ -13,6 +13,11 @@
 
 namespace korvex::playback {
 
+// Every level of the player is a step the playback library's Fast and Slow can reach; the
+// library goes one step further up, which the player never asks for.
+static_assert(kMinSpeedLevel >= SPLAY_SLOWEST_SPEED && kMaxSpeedLevel <= SPLAY_FASTEST_SPEED,
+              "the player's speed ladder must fit in the library's");
+
 // ---- High-speed viewing ------------------------------------------------------------------------
 
 struct HighSpeedJump {

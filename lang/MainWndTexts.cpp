@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "CLanguageParser.h"
+#include "SpeedLadder.h"
 
 namespace korvex::lang {
 namespace {
@@ -157,7 +158,7 @@ LangText StatusText(int index) {
 
 std::u16string SpeedStatusText(const CLanguageParser &parser, int nSpeedLevel) {
     if (nSpeedLevel == 0) return parser.Text(kStatusTexts[kStatusPlaying]);
-    const int nFactor = 1 << std::min(std::abs(nSpeedLevel), 30);
+    const int nFactor = korvex::playback::SpeedFactor(nSpeedLevel);
     const std::u16string format = nSpeedLevel > 0 ? parser.Text("IDS_MainWnd_SpeedUp", u"Speed * %d")
                                                   : parser.Text("IDS_MainWnd_SpeedDown", u"Speed / %d");
     return FormatPackText(format, nFactor);

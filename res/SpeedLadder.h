@@ -1,12 +1,11 @@
 #pragma once
 // The speed ladder of the player, the one table every reader of a speed level goes by: the
-// levels the player allows, the rate of each, and the B frames dropped on the way up. The level
-// itself has one owner, the player core (CPlayerCore::SpeedLevel); the window's status text, the
-// settings dialog and the tests read it there and check it against this table.
+// levels the player allows, the rate of each, and the B frames dropped on the way up. It sits
+// below every layer that reads it: the status texts, the player core, the settings dialog. The
+// level itself has one owner, the player core (CPlayerCore::SpeedLevel), which checks this table
+// against the playback library's own ladder (PlaybackRules.h).
 #include <cstdint>
 #include <optional>
-
-#include "StreamPlay.h"
 
 namespace korvex::playback {
 
@@ -16,10 +15,6 @@ inline constexpr std::int32_t kMaxSpeedLevel = 3;
 // B frames dropped above normal speed, where the decoder would otherwise fall behind.
 inline constexpr std::int32_t kFastBFrameDrop = 2;
 
-// Every level of the player is a step the playback library's Fast and Slow can reach; the
-// library goes one step further up, which the player never asks for.
-static_assert(kMinSpeedLevel >= SPLAY_SLOWEST_SPEED && kMaxSpeedLevel <= SPLAY_FASTEST_SPEED,
-              "the player's speed ladder must fit in the library's");
 static_assert(kMinSpeedLevel < 0 && kMaxSpeedLevel > 0, "normal speed is a level of the ladder");
 
 constexpr bool IsSpeedLevel(std::int32_t level) { return level >= kMinSpeedLevel && level <= kMaxSpeedLevel; }
