@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -121,6 +123,12 @@ void CaptureThroughToolbox(CKorvexDlg &dlg, const char *name) {
     std::fflush(stdout);
 }
 
+// The message the open dialog shows over itself (a file that is not there), if one is up.
+QMessageBox *MessageOverOpenDialog() {
+    auto *message = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    return message && qobject_cast<QFileDialog *>(message->parentWidget()) ? message : nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -148,10 +156,29 @@ int main(int argc, char **argv) {
     QProcess typing;
     QTimer dialogWatch;
     QObject::connect(&dialogWatch, &QTimer::timeout, [&] {
+        if (typing.state() != QProcess::NotRunning) return;
+        // A path that lost a key names no file: the dialog says so in a message over itself,
+        // which is put away before the path is typed again.
+        if (auto *message = MessageOverOpenDialog()) {
+            std::fprintf(stderr, "scenario: a message over the open dialog (%s); put away\n",
+                         message->text().toUtf8().constData());
+            message->done(QMessageBox::Ok);
+            return;
+        }
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isActiveWindow() || typing.state() != QProcess::NotRunning) return;
+        if (!dialog) return;
+        // A dialog that lost the focus (a lost key press can leave it behind) gets it back as a
+        // click on it would give it; the keys go to whatever window has the focus.
+        if (!dialog->isActiveWindow()) {
+            dialog->raise();
+            dialog->activateWindow();
+            return;
+        }
         dialogWatch.stop();
         std::fprintf(stderr, "scenario: the open dialog has the focus\n");
+        // The keys are for the name box, wherever an earlier try left the focus in the dialog.
+        if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            name->setFocus(Qt::OtherFocusReason);
         // The name box's text is replaced, so that a second try does not add to the first.
         typing.start(QStringLiteral("sh"), {"-c", "sleep 0.5; timeout 15 xdotool key ctrl+a; "
                                                   "timeout 15 xdotool type --delay 5 \"$0\"; sleep 0.3; "
@@ -162,7 +189,7 @@ int main(int argc, char **argv) {
     // while after the typing, it is typed again.
     QObject::connect(&typing, &QProcess::finished, [&] {
         QTimer::singleShot(2000, [&] {
-            if (qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            if (qobject_cast<QFileDialog *>(QApplication::activeModalWidget()) || MessageOverOpenDialog()) {
                 std::fprintf(stderr, "scenario: the open dialog is still up; typing again\n");
                 dialogWatch.start(50);
             }
