@@ -173,20 +173,14 @@ bool CPlayerCore::Slower() {
     return true;
 }
 
-bool CPlayerCore::SpeedUp() {
-    namespace rules = korvex::playback;
-    if (!rules::CanChangeSpeed(m_nPlayState, m_nSpeedLevel, true) || !Faster()) return false;
-    if (const auto drop = rules::BFramesAfterSpeedStep(m_nSpeedLevel, true)) {
-        m_settings.nThrowBFrames = *drop;
-        m_pProxy->ThrowBFrameNum(*drop);
-    }
-    return true;
-}
+bool CPlayerCore::SpeedUp() { return SpeedStep(true); }
 
-bool CPlayerCore::SpeedDown() {
+bool CPlayerCore::SpeedDown() { return SpeedStep(false); }
+
+bool CPlayerCore::SpeedStep(bool up) {
     namespace rules = korvex::playback;
-    if (!rules::CanChangeSpeed(m_nPlayState, m_nSpeedLevel, false) || !Slower()) return false;
-    if (const auto drop = rules::BFramesAfterSpeedStep(m_nSpeedLevel, false)) {
+    if (!rules::CanChangeSpeed(m_nPlayState, m_nSpeedLevel, up) || !(up ? Faster() : Slower())) return false;
+    if (const auto drop = rules::BFramesAfterSpeedStep(m_nSpeedLevel, up)) {
         m_settings.nThrowBFrames = *drop;
         m_pProxy->ThrowBFrameNum(*drop);
     }

@@ -160,6 +160,8 @@ private:
     bool StartPath(const std::wstring &path, const std::string &utf8);
     bool ProbeCommonFormat(const std::string &utf8);
     void ApplySpeedSteps(bool stopAtFirstFailure);
+    // The window's Faster (up) or Slower command, with the B-frame rule.
+    bool SpeedStep(bool up);
 
     // Declared before the proxy, so it outlives the engine whose callbacks write into it.
     CLibraryReports m_reports;
